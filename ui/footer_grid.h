@@ -1,0 +1,94 @@
+// FooterGrid: the read-only grid every list of the program shows, with a row indicator, per-column
+// display formats for amounts and one footer row of static texts, column sums and row counts.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QScrollBar;
+class QTableView;
+
+namespace ui {
+
+// One cell of the footer row.
+struct FooterCell {
+    enum Kind { None, Text, Sum, Count };
+    Kind kind = None;
+    // The static text, or the display format of a sum ("￥0.00") or a count ("共计#个资金账户").
+    QString text;
+    Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;
+    QColor color;      // text colour; the grid's default when invalid
+    QColor background; // the grid's footer colour when invalid
+    bool bold = false;
+
+    static FooterCell staticText(const QString& text);
+    static FooterCell sum(const QString& format);
+    static FooterCell count(const QString& format);
+    FooterCell& align(Qt::Alignment a);
+    FooterCell& colors(const QColor& text, const QColor& back = QColor());
+    FooterCell& boldFont(bool on = true);
+};
+
+// One shown column: the field it shows (its title), its width, the display format of an amount
+// column (the field holds fen; "#.##", "0.00"; empty shows the value as it is) and its footer.
+struct GridColumn {
+    QString field;
+    int width = 64;
+    QString displayFormat;
+    FooterCell footer;
+};
+
+class FooterGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit FooterGrid(QWidget* parent = nullptr);
+    ~FooterGrid() override;
+
+    // The shown columns in their order; fields of the model not listed here stay hidden.
+    void setColumns(const QList<GridColumn>& columns);
+    // Shows a model's rows. Every time the model is re-queried the footer is recomputed with one
+    // aggregate statement over the same rows, and the first row becomes the current one.
+    void setModel(QSqlQueryModel* model);
+    QSqlQueryModel* model() const { return model_; }
+
+    // Runs the footer's aggregate again (for a caller that changed rows behind the model's back).
+    void refreshFooter();
+    // The text a footer cell shows, by field.
+    QString footerText(const QString& field) const;
+    // The current row's record, or an empty record when there is no current row.
+    QSqlRecord currentRecord() const;
+    // The current row (-1 when none).
+    int currentRow() const;
+
+    QTableView* view() const { return view_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyColumns();
+    void placeFooter();
+    void modelReset();
+
+    QList<GridColumn> columns_;
+    QPointer<QSqlQueryModel> model_; // the data module may go first at program end
+    class FormatProxy* proxy_ = nullptr;
+    QTableView* view_ = nullptr;
+    QWidget* footer_ = nullptr;
+    QWidget* footerStrip_ = nullptr;
+    QWidget* footerCorner_ = nullptr;
+    QList<QLabel*> footerLabels_;
+    QScrollBar* hbar_ = nullptr;
+};
+
+// The text an amount stored in fen shows under a display format; a value that is not set shows
+// nothing.
+QString displayText(const QVariant& fen, const QString& format);
+
+} // namespace ui
