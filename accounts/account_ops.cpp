@@ -1,6 +1,7 @@
 // Fund account operations over the ledger connection.
 #include "accounts/account_ops.h"
 
+#include "accounts/statement_ops.h"
 #include "store/db.h"
 #include "store/ledger.h"
 
@@ -84,7 +85,8 @@ Outcome deleteAccount(const QSqlDatabase& db, qint64 id) {
     return Outcome::Done;
 }
 
-Outcome transfer(const QSqlDatabase& db, const QString& source, const QString& target, Money amount) {
+Outcome transfer(const QSqlDatabase& db, const QString& source, const QString& target, Money amount,
+                 const MoveNote& note) {
     if (source == target) return Outcome::SameAccount;
     if (amount <= Money()) return Outcome::NotPositive;
     store::Transaction t(db);
@@ -95,6 +97,7 @@ Outcome transfer(const QSqlDatabase& db, const QString& source, const QString& t
                 {amount.fen(), amount.fen(), source});
     store::exec(db, QStringLiteral("UPDATE 账户 SET 转入 = 转入 + ?, 余额 = 余额 + ? WHERE 账户名称 = ?"),
                 {amount.fen(), amount.fen(), target});
+    recordMove(db, MoveKind::Transfer, source, target, 0, amount, note);
     t.commit();
     return Outcome::Done;
 }

@@ -1,11 +1,14 @@
 // Renders the account windows with sample data (the render command).
 #include "accounts/add_account.h"
+#include "accounts/statement_window.h"
 #include "accounts/transfer_window.h"
 #include "accounts/update_account.h"
+#include "store/db.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/render.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQueryModel>
@@ -28,5 +31,13 @@ void renderAccountsWindows(const ui::RenderContext& ctx) {
         TZKfrm ZKfrm;
         ZKfrm.findChild<QLineEdit*>(QStringLiteral("edt1"))->setText(QStringLiteral("500"));
         ui::saveWindowPng(ZKfrm, ctx, QStringLiteral("transfer_window"));
+    }
+    {
+        const qint64 bank =
+            store::scalar(ctx.dm.con1(), QStringLiteral("SELECT id FROM 账户 WHERE 账户名称 = '工行卡'")).toLongLong();
+        TZHMXfrm ZHMXfrm(nullptr, bank);
+        ui::saveWindowPng(ZHMXfrm, ctx, QStringLiteral("statement_window"));
+        ZHMXfrm.findChild<QCheckBox*>(QStringLiteral("chk1"))->click();
+        ui::saveWindowPng(ZHMXfrm, ctx, QStringLiteral("statement_window_history"));
     }
 }

@@ -147,6 +147,7 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
              .boldFont()},
     });
     bindGrid();
+    accounts::attachStatementCommand(DBGrideh1, this);
 
     const QDate today = store::clock().today();
     year_ = today.year();

@@ -2,7 +2,7 @@
 -- Amounts are integer fen; dates are yyyy-MM-dd text; booleans are 0/1.
 -- Bump user_version whenever a table or column changes: the program refuses other versions.
 PRAGMA foreign_keys = ON;
-PRAGMA user_version = 2;
+PRAGMA user_version = 5;
 
 CREATE TABLE 账户 (
     id       INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -119,6 +119,34 @@ CREATE TRIGGER 借出_合计_删除 AFTER DELETE ON 借出 BEGIN
         余额 = 余额 - OLD.余额 WHERE 表名 = '借出';
 END;
 
+-- Transfers, repayments and collections, one row each: the day, the amount, the account money left
+-- (转出账户) and the one it reached (转入账户), the loan paid back, and a remark. The accounts' 转入,
+-- 转出, 付还款 and 收借款 and the loans' returned totals stay the running figures; these rows are the
+-- history behind them, written and removed in the same transaction. Accounts are named by id, so a
+-- rename needs no second write; an account with a row here has a running total above 0 and cannot
+-- be deleted.
+CREATE TABLE 资金往来 (
+    id       INTEGER PRIMARY KEY AUTOINCREMENT,
+    日期     TEXT    NOT NULL CHECK (日期 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),
+    类别     TEXT    NOT NULL CHECK (类别 IN ('转账', '还款', '收款')),
+    转出账户 INTEGER REFERENCES 账户 (id),
+    转入账户 INTEGER REFERENCES 账户 (id),
+    借贷id   INTEGER,
+    金额     INTEGER NOT NULL CHECK (金额 > 0),
+    备注     TEXT    NOT NULL DEFAULT '',
+    CHECK (CASE 类别
+               WHEN '转账' THEN 转出账户 IS NOT NULL AND 转入账户 IS NOT NULL AND 借贷id IS NULL
+               WHEN '还款' THEN 转出账户 IS NOT NULL AND 转入账户 IS NULL AND 借贷id IS NOT NULL
+               ELSE 转出账户 IS NULL AND 转入账户 IS NOT NULL AND 借贷id IS NOT NULL
+           END)
+);
+
+-- The day a ledger kept from before these rows began to record them (no row: it always did). The
+-- moves made before that day are in the running totals only.
+CREATE TABLE 往来起点 (
+    日期 TEXT NOT NULL CHECK (日期 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]')
+);
+
 CREATE TABLE 用户 (
     用户名 TEXT NOT NULL,
     密码   TEXT NOT NULL
@@ -141,7 +169,8 @@ CREATE INDEX 收支表_类别_日期 ON 收支表 (收支类别, 日期, id, 收
 CREATE INDEX 收支表_日期 ON 收支表 (日期, 收入金额, 支出金额);
 CREATE INDEX 收支表_收入分类 ON 收支表 (收入项目, 收入名称, 日期, id, 收支类别, 收入金额);
 CREATE INDEX 收支表_支出分类 ON 收支表 (支出项目, 支出名称, 日期, id, 收支类别, 支出金额);
-CREATE INDEX 收支表_结算账户 ON 收支表 (结算账户);
+-- An account's statement reads its entries by date with the amounts, from the index alone.
+CREATE INDEX 收支表_账户_日期 ON 收支表 (结算账户, 日期, id, 收入金额, 支出金额);
 -- The statistics add up one kind's entries of a month or a year for each Subcategory name: each
 -- of these holds one kind's entries by name and date with the amount, so every sum reads one range.
 CREATE INDEX 收支表_收入统计 ON 收支表 (收支类别, 收入名称, 日期, 收入金额) WHERE 收支类别 = '收入';
@@ -150,6 +179,8 @@ CREATE INDEX 借入_日期 ON 借入 (日期);
 CREATE INDEX 借出_日期 ON 借出 (日期);
 CREATE INDEX 借入_结算账户 ON 借入 (结算账户);
 CREATE INDEX 借出_结算账户 ON 借出 (结算账户);
+CREATE INDEX 资金往来_转出 ON 资金往来 (转出账户, 日期, id, 金额) WHERE 转出账户 IS NOT NULL;
+CREATE INDEX 资金往来_转入 ON 资金往来 (转入账户, 日期, id, 金额) WHERE 转入账户 IS NOT NULL;
 
 -- A pristine ledger: the one user admin with the scramble of 302514, the welcome window on,
 -- no logins yet.

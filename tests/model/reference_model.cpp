@@ -7,6 +7,7 @@
 #include "store/db.h"
 #include "store/money.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -163,9 +164,11 @@ Step transfer(Rng& rng, const Model& m0) {
     const QString target = rng() % 10 ? accountName(rng) : source;
     const Account* s = m0.account(source);
     const qint64 fen = amount(rng, s ? s->balance : 0);
+    const QDate date(2026, 5, int(between(rng, 1, 15)));
+    const QString remark = rng() % 2 ? QString() : QStringLiteral("转账 %1").arg(rng() % 100);
     return {QStringLiteral("transfer %1 from %2 to %3").arg(money(fen), source, target),
             [=](const QSqlDatabase& db) {
-                return outcomeName(accounts::transfer(db, source, target, Money::fromFen(fen)));
+                return outcomeName(accounts::transfer(db, source, target, Money::fromFen(fen), {date, remark}));
             },
             [=](Model& m) {
                 if (source == target) return QStringLiteral("SameAccount");
@@ -176,6 +179,7 @@ Step transfer(Rng& rng, const Model& m0) {
                 if (fen > from->balance) return QStringLiteral("Overdraw");
                 Model::move(*from, TransferOut, fen);
                 Model::move(*to, TransferIn, fen);
+                m.recordMove(QStringLiteral("转账"), from->id, to->id, 0, fen, date.toString(Qt::ISODate), remark);
                 return QStringLiteral("Done");
             }};
 }
@@ -193,6 +197,7 @@ Step clearLedger(Rng&, const Model&) {
                 m.borrowings.clear();
                 m.lendings.clear();
                 m.entries.clear();
+                m.moves.clear();
                 return QStringLiteral("Done");
             }};
 }
@@ -232,6 +237,11 @@ void Model::renameSubcategoryInEntries(bool income, const QString& from, const Q
         if (e.income == income && e.subcategory == from) e.subcategory = to;
 }
 
+void Model::recordMove(const QString& kind, qint64 from, qint64 to, qint64 loan, qint64 amount,
+                       const QString& date, const QString& remark) {
+    moves.append({++lastMoveId, date, kind, from, to, loan, amount, remark});
+}
+
 void Model::move(Account& a, Accumulator column, qint64 fen) {
     a.totals[column] += fen;
     const bool lowers = column == Expense || column == Repaid || column == Lent || column == TransferOut;
@@ -240,7 +250,7 @@ void Model::move(Account& a, Accumulator column, qint64 fen) {
 
 QStringList Model::differences(const QSqlDatabase& db) const {
     return accountDifferences(*this, db) + classificationDifferences(*this, db) + loanDifferences(*this, db) +
-           entryDifferences(*this, db);
+           entryDifferences(*this, db) + moveDifferences(*this, db);
 }
 
 QStringList accountDifferences(const Model& model, const QSqlDatabase& db) {
@@ -289,7 +299,7 @@ QStringList accountDifferences(const Model& model, const QSqlDatabase& db) {
 QList<StepMaker> stepMakers() {
     // Clearing now and then (about once in 300 steps) lets a sequence build a ledger up again from
     // nothing; more often, it would seldom hold loans and entries to act on.
-    return accountSteps() + classificationSteps() + loanSteps() + entrySteps() +
+    return accountSteps() + classificationSteps() + loanSteps() + entrySteps() + moveSteps() +
            QList<StepMaker>{{QStringLiteral("clear the ledger"), 1, clearLedger}};
 }
 

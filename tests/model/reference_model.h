@@ -65,6 +65,18 @@ struct Entry {
     QString note;
 };
 
+// A transfer, repayment or collection as 资金往来 records it; accounts by id.
+struct Move {
+    qint64 id = 0;
+    QString date;
+    QString kind; // 转账 / 还款 / 收款
+    qint64 from = 0; // the account money left; 0 for a collection
+    qint64 to = 0;   // the account it reached; 0 for a repayment
+    qint64 loan = 0; // 0 for a transfer
+    qint64 amount = 0;
+    QString remark;
+};
+
 struct Model {
     QList<Account> accounts;  // in id order
     qint64 lastAccountId = 0; // ids only grow, also after deletes
@@ -73,6 +85,11 @@ struct Model {
     qint64 lastBorrowingId = 0, lastLendingId = 0;
     QList<Entry> entries; // in id order
     qint64 lastEntryId = 0;
+    QList<Move> moves; // in id order
+    qint64 lastMoveId = 0;
+    // Records a move that was just made.
+    void recordMove(const QString& kind, qint64 from, qint64 to, qint64 loan, qint64 amount, const QString& date,
+                    const QString& remark);
 
     Account* account(const QString& name);
     Account* account(qint64 id);
@@ -113,10 +130,12 @@ QList<StepMaker> accountSteps();
 QList<StepMaker> classificationSteps();
 QList<StepMaker> loanSteps();
 QList<StepMaker> entrySteps();
+QList<StepMaker> moveSteps();
 QStringList accountDifferences(const Model& m, const QSqlDatabase& db);
 QStringList classificationDifferences(const Model& m, const QSqlDatabase& db);
 QStringList loanDifferences(const Model& m, const QSqlDatabase& db);
 QStringList entryDifferences(const Model& m, const QSqlDatabase& db);
+QStringList moveDifferences(const Model& m, const QSqlDatabase& db);
 
 // What every step maker draws from.
 QString pick(Rng& rng, const QStringList& from);

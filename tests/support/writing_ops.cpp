@@ -2,6 +2,7 @@
 #include "support/writing_ops.h"
 
 #include "accounts/account_ops.h"
+#include "accounts/statement_ops.h"
 #include "admin/user_ops.h"
 #include "entries/classification_ops.h"
 #include "entries/entry_ops.h"
@@ -111,6 +112,24 @@ void loansOnly(LedgerFixture& fx) {
 void withLoans(LedgerFixture& fx) {
     accountsWithRecords(fx);
     loansOnly(fx);
+}
+
+// A transfer besides the loans' repayment and collection: a record of every kind to take back.
+void withMoves(LedgerFixture& fx) {
+    withLoans(fx);
+    expectDone(accounts::transfer(fx.db(), QStringLiteral("银行卡"), QStringLiteral("现金"), Money::fromFen(7000),
+                                  {QDate(2026, 5, 13), QStringLiteral("取现")}));
+}
+
+qint64 lastMove(const QSqlDatabase& db, const char* kind) {
+    const QVariant id =
+        store::scalar(db, QStringLiteral("SELECT MAX(id) FROM 资金往来 WHERE 类别 = ?"), {QString::fromUtf8(kind)});
+    if (id.isNull()) throw std::logic_error("the prepared ledger lacks a move the operation needs");
+    return id.toLongLong();
+}
+
+void expectDone(accounts::UndoOutcome o) {
+    if (o != accounts::UndoOutcome::Done) throw std::logic_error("taking the move back was refused");
 }
 
 QList<WritingOp> makeTable() {
@@ -245,6 +264,14 @@ QList<WritingOp> makeTable() {
                                        Money::fromFen(25000)));
          }},
 
+        // Each takes a move back: two accounts, or an account and a loan, and the record.
+        {QStringLiteral("undo-transfer"), withMoves,
+         [](const QSqlDatabase& db) { expectDone(accounts::undoMove(db, lastMove(db, "转账"))); }},
+        {QStringLiteral("undo-repayment"), withMoves,
+         [](const QSqlDatabase& db) { expectDone(accounts::undoMove(db, lastMove(db, "还款"))); }},
+        {QStringLiteral("undo-collection"), withMoves,
+         [](const QSqlDatabase& db) { expectDone(accounts::undoMove(db, lastMove(db, "收款"))); }},
+
         {QStringLiteral("rename-user"), nullptr,
          [](const QSqlDatabase& db) { admin::renameUser(db, QStringLiteral("王小明")); }},
         {QStringLiteral("set-password"), nullptr,
@@ -257,6 +284,8 @@ QList<WritingOp> makeTable() {
              accountsWithRecords(fx);
              classification(fx);
              loansOnly(fx);
+             expectDone(accounts::transfer(fx.db(), QStringLiteral("银行卡"), QStringLiteral("现金"),
+                                           Money::fromFen(7000)));
          },
          [](const QSqlDatabase& db) { admin::clearLedger(db); }},
     };
