@@ -3,6 +3,7 @@
 //   crash_child <ledger file> <operation> <k>
 // Prints "completed" when the operation completed before the k-th call. Exit 2: bad arguments or
 // an unknown operation; 3: the operation threw.
+#include "store/clock.h"
 #include "store/db.h"
 #include "store/dmod1.h"
 #include "support/fault_vfs.h"
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
     if (args.size() != 4) return 2;
     const WritingOp* op = findWritingOp(args[2]);
     if (!op) return 2;
+    // The same "today" as the parent's ledger fixture: an operation that dates what it writes by
+    // today writes what the parent expects.
+    const store::FixedClock clock(QDateTime(QDate(2026, 5, 15), QTime(10, 30)));
+    store::setClock(&clock);
     faultvfs::install();
     try {
         store::Tdmod1 dm;
