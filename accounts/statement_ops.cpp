@@ -41,14 +41,12 @@ void moveById(const QSqlDatabase& db, qint64 id, const QString& column, Money am
                 {amount.fen(), sign * amount.fen(), id});
 }
 
-std::optional<Money> balanceById(const QSqlDatabase& db, qint64 id) {
-    const QVariant v = store::scalar(db, QStringLiteral("SELECT 余额 FROM 账户 WHERE id = ?"), {id});
-    if (!v.isValid()) return std::nullopt;
-    return store::moneyOf(v);
-}
-
-// Whether an account can give an amount without its balance going below what it may reach.
-bool covers(const std::optional<Money>& balance, Money amount) {
+// Whether the account with this id can give an amount: the one place that judges taking money back
+// out of an account, under the ledger's balance rule (an account never goes below zero).
+bool mayGive(const QSqlDatabase& db, qint64 id, Money amount) {
+    const QVariant name = store::scalar(db, QStringLiteral("SELECT 账户名称 FROM 账户 WHERE id = ?"), {id});
+    if (!name.isValid()) return false;
+    const std::optional<Money> balance = store::balanceLookup(db, name.toString());
     return balance && amount <= *balance;
 }
 
@@ -77,7 +75,7 @@ UndoOutcome undoMove(const QSqlDatabase& db, qint64 id) {
     q.finish();
 
     if (kind == QStringLiteral("转账")) {
-        if (!covers(balanceById(db, to), amount)) return UndoOutcome::Overdraw;
+        if (!mayGive(db, to, amount)) return UndoOutcome::Overdraw;
         moveById(db, from, QStringLiteral("转出"), -amount, -1);
         moveById(db, to, QStringLiteral("转入"), -amount, +1);
     } else {
@@ -85,7 +83,7 @@ UndoOutcome undoMove(const QSqlDatabase& db, qint64 id) {
         const loans::LoanTable& lt = loans::tableOf(repayment ? loans::Kind::Borrowing : loans::Kind::Lending);
         if (!store::scalar(db, QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(lt.table), {loan}).isValid())
             return UndoOutcome::LoanGone;
-        if (!repayment && !covers(balanceById(db, to), amount)) return UndoOutcome::Overdraw;
+        if (!repayment && !mayGive(db, to, amount)) return UndoOutcome::Overdraw;
         store::exec(db,
                     QStringLiteral("UPDATE %1 SET %2 = %2 - ?, 余额 = 余额 + ? WHERE id = ?").arg(lt.table, lt.back),
                     {amount.fen(), amount.fen(), loan});

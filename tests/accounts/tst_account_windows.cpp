@@ -93,7 +93,7 @@ private Q_SLOTS:
         QTest::newRow("add") << "add" << QStringList{"edt1", "edt2", "mmo1", "btn1", "btn2", "edt1"};
         QTest::newRow("edit") << "edit" << QStringList{"edt1", "dbmmo1", "btn1", "btn2", "edt1"};
         QTest::newRow("transfer") << "transfer"
-                                  << QStringList{"cbb1", "cbb2", "edt1", "btn2", "btn1", "cbb1"};
+                                  << QStringList{"cbb1", "cbb2", "edt1", "dtp1", "edt2", "btn2", "btn1", "cbb1"};
     }
     void keyboardOrder() {
         QFETCH(QString, window);
