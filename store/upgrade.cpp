@@ -59,6 +59,27 @@ void runScript(const QSqlDatabase& db, const char* resource) {
     }
 }
 
+void runSteps(const QSqlDatabase& db, const QString& shownPath) {
+    Transaction t(db);
+    // Read inside the transaction: another process cannot have upgraded it in between.
+    const int from = ledgerVersion(db);
+    if (from >= kSchemaVersion) return;
+    if (from < kOldestUpgradable) throw DbError(QStringLiteral("版本为 %1 的账本无法升级。").arg(from));
+    const QString now = clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    for (const UpgradeStep& step : kSteps) {
+        if (step.version <= from) continue;
+        runScript(db, step.file);
+        if (step.finish) step.finish(db);
+        exec(db, QStringLiteral("INSERT OR REPLACE INTO 元数据 (键, 值) VALUES (?, ?)"),
+             {QStringLiteral("升级至版本%1").arg(step.version), now});
+    }
+    exec(db, QStringLiteral("INSERT OR REPLACE INTO 元数据 (键, 值) VALUES ('升级程序版本', ?)"),
+         {programRelease()});
+    exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    checkUpgradedSchema(db, shownPath);
+    t.commit();
+}
+
 } // namespace
 
 const UpgradeStep* upgradeStepsBegin() {
@@ -78,24 +99,18 @@ QString programRelease() {
 
 void upgradeLedger(const QSqlDatabase& db, const QString& shownPath) {
     if (ledgerVersion(db) >= kSchemaVersion) return;
-    Transaction t(db);
-    // Read inside the transaction: another process cannot have upgraded it in between.
-    const int from = ledgerVersion(db);
-    if (from >= kSchemaVersion) return;
-    if (from < kOldestUpgradable) throw DbError(QStringLiteral("版本为 %1 的账本无法升级。").arg(from));
-    const QString now = clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    for (const UpgradeStep& step : kSteps) {
-        if (step.version <= from) continue;
-        runScript(db, step.file);
-        if (step.finish) step.finish(db);
-        exec(db, QStringLiteral("INSERT OR REPLACE INTO 元数据 (键, 值) VALUES (?, ?)"),
-             {QStringLiteral("升级至版本%1").arg(step.version), now});
+    try {
+        runSteps(db, shownPath);
+    } catch (const DbError&) {
+        // A commit that failed part-way (its journal could not be removed) leaves the file written
+        // and the journal hot; the next read on the connection plays the journal back. Done here,
+        // so that the file is as it was, not only as the next program to open it would find it.
+        try {
+            ledgerVersion(db);
+        } catch (const DbError&) {
+        }
+        throw;
     }
-    exec(db, QStringLiteral("INSERT OR REPLACE INTO 元数据 (键, 值) VALUES ('升级程序版本', ?)"),
-         {programRelease()});
-    exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
-    checkUpgradedSchema(db, shownPath);
-    t.commit();
 }
 
 } // namespace store
