@@ -38,14 +38,15 @@ bool makeVersion2(const QString& current, const QString& path) {
     QFile::remove(part);
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(QFile::encodeName(part).constData(), &db) == SQLITE_OK &&
-              run(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA foreign_keys=OFF") &&
-              run(db, schema.constData());
+              run(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF") && run(db, schema.constData()) &&
+              run(db, "PRAGMA foreign_keys=OFF"); // the tables are copied in name order, children first
     if (ok) {
         sqlite3_stmt* attach = nullptr;
         sqlite3_prepare_v2(db, "ATTACH DATABASE ? AS cur", -1, &attach, nullptr);
         const QByteArray name = QFile::encodeName(current);
         sqlite3_bind_text(attach, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         ok = sqlite3_step(attach) == SQLITE_DONE;
+        if (!ok) std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
         sqlite3_finalize(attach);
     }
     // The pristine rows go first; every version-2 table then takes the current ledger's rows in its
@@ -79,6 +80,7 @@ bool makeVersion2(const QString& current, const QString& path) {
                            "cur.sqlite_sequence; COMMIT; DETACH cur; VACUUM;");
     }
     sqlite3_close(db);
+    QFile::remove(path);
     return ok && QFile::rename(part, path);
 }
 
