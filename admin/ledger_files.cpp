@@ -203,8 +203,6 @@ FileOutcome replaceLedger(store::Tdmod1& dm, const QString& programDir, const QS
         // A backup of an earlier version is upgraded in the staged copy, never in its own file.
         const FileOutcome upgraded = upgradeStaged(staged.path());
         if (upgraded != FileOutcome::Done) return upgraded;
-    }
-    if (ready) {
         try {
             store::checkLedgerFile(staged.path(), store::Integrity::Skip);
         } catch (const store::DbError&) {

@@ -171,6 +171,49 @@ private Q_SLOTS:
         if (!used) QCOMPARE(meta(fx.db(), QStringLiteral("创建时间")), QStringLiteral("2026-05-15 10:30:00"));
     }
 
+    // A later step adds columns with ALTER TABLE ... ADD COLUMN, and SQLite writes the column into
+    // the stored statement its own way (after the last column, before the table's constraints).
+    // The comparison sees that as the same statement the schema file writes with the column in
+    // its place; a column with another default is still a difference.
+    void addedColumnMatchesWrittenSchema_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("plain table") << "CREATE TABLE 甲 (\n    a INTEGER NOT NULL, -- first\n    b TEXT\n)"
+                                     << "ALTER TABLE 甲 ADD COLUMN 额度 INTEGER NOT NULL DEFAULT 0"
+                                     << "CREATE TABLE 甲 (\n    a INTEGER NOT NULL, -- first\n    b TEXT,\n"
+                                        "    额度 INTEGER NOT NULL DEFAULT 0\n)"
+                                     << true;
+        QTest::newRow("table with constraints")
+            << "CREATE TABLE 乙 (\n    a TEXT,\n    备注 TEXT NOT NULL DEFAULT '',\n"
+               "    FOREIGN KEY (a) REFERENCES 收入项目 (收入项目) ON UPDATE CASCADE\n)"
+            << "ALTER TABLE 乙 ADD COLUMN 类型 TEXT NOT NULL DEFAULT '普通'"
+            << "CREATE TABLE 乙 (\n    a TEXT,\n    备注 TEXT NOT NULL DEFAULT '',\n"
+               "    类型 TEXT NOT NULL DEFAULT '普通',\n"
+               "    FOREIGN KEY (a) REFERENCES 收入项目 (收入项目) ON UPDATE CASCADE\n)"
+            << true;
+        // Blanks inside a text value are part of it.
+        QTest::newRow("other default")
+            << "CREATE TABLE 丙 (\n    a TEXT\n)"
+            << "ALTER TABLE 丙 ADD COLUMN b TEXT NOT NULL DEFAULT 'a  b'"
+            << "CREATE TABLE 丙 (\n    a TEXT,\n    b TEXT NOT NULL DEFAULT 'a b'\n)" << false;
+    }
+    void addedColumnMatchesWrittenSchema() {
+        QFETCH(QString, table);
+        QFETCH(QString, added);
+        QFETCH(QString, written);
+        QFETCH(bool, same);
+        LedgerFixture fx;
+        store::exec(fx.db(), table);
+        store::exec(fx.db(), added);
+        const QString stored =
+            store::scalar(fx.db(), QStringLiteral("SELECT sql FROM sqlite_master WHERE sql LIKE ?"),
+                          {table.left(table.indexOf(QLatin1Char('('))) + QLatin1Char('%')})
+                .toString();
+        QCOMPARE(store::normalisedSql(stored) == store::normalisedSql(written), same);
+    }
+
     // A ledger of a newer version, and one older than the upgrade knows, are refused with the file
     // and the versions named; nothing is written, no snapshot is made.
     void refusesUnknownVersions_data() {
