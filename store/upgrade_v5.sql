@@ -1,6 +1,7 @@
 -- Version 4 to 5: transfers, repayments and collections get a row each (资金往来), and an account's
 -- statement reads its entries by date from an index. The moves made before this step left no row:
--- 往来起点 keeps the day the rows began, where the statement says that its history starts.
+-- 往来起点 keeps the day the rows began, where the statement says that its history starts (the
+-- step's function writes it, by the program's clock, for a ledger that had moved money).
 CREATE TABLE 资金往来 (
     id       INTEGER PRIMARY KEY AUTOINCREMENT,
     日期     TEXT    NOT NULL CHECK (日期 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),
@@ -23,7 +24,3 @@ CREATE INDEX 资金往来_转出 ON 资金往来 (转出账户, 日期, id, 金�
 CREATE INDEX 资金往来_转入 ON 资金往来 (转入账户, 日期, id, 金额) WHERE 转入账户 IS NOT NULL;
 DROP INDEX 收支表_结算账户;
 CREATE INDEX 收支表_账户_日期 ON 收支表 (结算账户, 日期, id, 收入金额, 支出金额);
--- Only a ledger that moved money before has a history that starts late.
-INSERT INTO 往来起点 (日期)
-    SELECT date('now', 'localtime')
-    WHERE EXISTS (SELECT 1 FROM 账户 WHERE 转入 <> 0 OR 转出 <> 0 OR 付还款 <> 0 OR 收借款 <> 0);

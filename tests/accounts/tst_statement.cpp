@@ -7,17 +7,18 @@
 #include "accounts/statement_ops.h"
 #include "accounts/statement_window.h"
 #include "accounts/transfer_window.h"
+#include "admin/ledger_files.h"
 #include "loans/loan_ops.h"
 #include "loans/pay_back.h"
 #include "store/db.h"
 #include "store/ledger.h"
 #include "support/fixture.h"
+#include "support/version2.h"
 #include "support/writing_ops.h"
 #include "ui/footer_grid.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -98,30 +99,6 @@ QString figures(const LedgerFixture& fx) {
         }
     }
     return out.join(QLatin1Char('\n'));
-}
-
-// Runs the statements of an upgrade step file, one by one.
-void runStep(const QSqlDatabase& db, const QString& resource) {
-    QFile f(resource);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
-    for (const QString& statement : text.split(QStringLiteral(";\n"), Qt::SkipEmptyParts)) {
-        QStringList lines;
-        for (const QString& line : statement.split(QLatin1Char('\n')))
-            if (!line.trimmed().startsWith(QStringLiteral("--"))) lines << line;
-        const QString sql = lines.join(QLatin1Char('\n')).trimmed();
-        if (!sql.isEmpty()) store::exec(db, sql);
-    }
-}
-
-QStringList schemaOf(const QSqlDatabase& db) {
-    QSqlQuery q = store::exec(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE "
-                                                 "'sqlite%' ORDER BY type, name"));
-    QStringList out;
-    while (q.next())
-        out << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(),
-                                              q.value(2).toString().simplified());
-    return out;
 }
 
 } // namespace
@@ -230,53 +207,56 @@ void TestStatement::movesAreRecorded() {
 
 void TestStatement::upgradedLedgerSaysWhereHistoryStarts() {
     LedgerFixture fx;
+    // A ledger of version 2 whose accounts moved money by transfers, repayments and collections,
+    // opened (and so upgraded) as the program opens its ledger.
+    fx.dm->close();
+    v2::writeUsed(fx.dataFile());
+    admin::openLedger(*fx.dm, fx.programDir());
     const QSqlDatabase db = fx.db();
-    const QStringList fresh = schemaOf(db);
-    // The ledger as the version before kept it: no move records, the account index by name alone.
-    store::exec(db, QStringLiteral("DROP TABLE 资金往来"));
-    store::exec(db, QStringLiteral("DROP TABLE 往来起点"));
-    store::exec(db, QStringLiteral("DROP INDEX 收支表_账户_日期"));
-    store::exec(db, QStringLiteral("CREATE INDEX 收支表_结算账户 ON 收支表 (结算账户)"));
-    fx.insertAccount(QStringLiteral("现金"), fen(10000));
-    fx.insertAccount(QStringLiteral("银行卡"), fen(0));
-    fx.bookEntry(QStringLiteral("2026-05-02"), false, 1000, QStringLiteral("现金"));
-    // Transfers of that time moved the totals only.
-    fx.moveAccount(QStringLiteral("现金"), QStringLiteral("转入"), fen(7000));
-    fx.moveAccount(QStringLiteral("现金"), QStringLiteral("转出"), fen(2000));
-    fx.moveAccount(QStringLiteral("银行卡"), QStringLiteral("转入"), fen(2000));
-    fx.moveAccount(QStringLiteral("银行卡"), QStringLiteral("转出"), fen(7000));
-    fx.moveAccount(QStringLiteral("银行卡"), QStringLiteral("收借款"), fen(5000));
+    QCOMPARE(store::scalar(db, QStringLiteral("SELECT 日期 FROM 往来起点")).toString(), QStringLiteral("2026-05-15"));
+    QCOMPARE(fx.count(QStringLiteral("资金往来")), 0);
 
-    {
-        store::Transaction t(db);
-        runStep(db, QStringLiteral(":/store/upgrade_v5.sql"));
-        t.commit();
+    // Every account's whole history starts at its opening amount and ends at its balance; where its
+    // earlier moves do not cancel out, their sum stands on the day records began.
+    QSqlQuery q = store::exec(db, QStringLiteral("SELECT id, 起始金额, 余额, 转入 - 转出 - 付还款 + 收借款 FROM 账户"));
+    int lines = 0;
+    while (q.next()) {
+        StatementModel m;
+        m.list(db, q.value(0).toLongLong(), {false, {}, {}});
+        QVERIFY(m.rowCount() > 0);
+        QCOMPARE(m.rowAt(0).balance, q.value(2).toLongLong());
+        const StatementModel::Row last = m.rowAt(m.rowCount() - 1);
+        QCOMPARE(last.kind, accounts::openingText());
+        QCOMPARE(last.balance, q.value(1).toLongLong());
+        QCOMPARE(m.balanceBefore(), Money());
+        qint64 untold = 0;
+        for (int r = 0; r < m.rowCount(); ++r) {
+            const StatementModel::Row row = m.rowAt(r);
+            if (row.kind != accounts::historyStartText()) continue;
+            QCOMPARE(row.date, QStringLiteral("2026-05-15"));
+            untold = row.net();
+            ++lines;
+        }
+        QCOMPARE(untold, q.value(3).toLongLong());
     }
-    QCOMPARE(schemaOf(db), fresh);
-    QCOMPARE(fx.count(QStringLiteral("往来起点")), 1);
-    // The step dates the start by the system's day; this ledger's story is told in May.
-    store::exec(db, QStringLiteral("UPDATE 往来起点 SET 日期 = '2026-05-10'"));
-    QCOMPARE(accounts::transfer(db, QStringLiteral("现金"), QStringLiteral("银行卡"), fen(2000), on(5, 12)),
-             accounts::Outcome::Done);
+    QVERIFY(lines > 0);
 
+    // A move after the upgrade is listed above the line; a month before it shows none.
+    const QString account = store::scalar(db, QStringLiteral("SELECT 账户名称 FROM 账户 WHERE 转入 - 转出 - 付还款 + "
+                                                             "收借款 <> 0 ORDER BY id LIMIT 1"))
+                                .toString();
+    const QString other = store::scalar(db, QStringLiteral("SELECT 账户名称 FROM 账户 WHERE 账户名称 <> ? AND 余额 >= 100 "
+                                                           "ORDER BY id LIMIT 1"),
+                                        {account})
+                              .toString();
+    QCOMPARE(accounts::transfer(db, other, account, fen(100), on(5, 20)), accounts::Outcome::Done);
     StatementModel m;
-    m.list(db, idOf(fx, QStringLiteral("现金")), {false, {}, {}});
-    QCOMPARE(rowsOf(m), (QStringList{QStringLiteral("2026-05-12 转出 - 20.00 120.00"),
-                                     QStringLiteral("2026-05-10 此前未逐笔记录 50.00 - 140.00"),
-                                     QStringLiteral("2026-05-02 支出 - 10.00 90.00"),
-                                     QStringLiteral("- 期初金额 100.00 - 100.00")}));
-    QCOMPARE(fx.accountMoney(QStringLiteral("现金"), QStringLiteral("余额")), fen(12000));
-    // A month after the start: the line lies before it, the balances still end at 余额.
-    m.list(db, idOf(fx, QStringLiteral("现金")), {true, QDate(2026, 5, 11), QDate(2026, 5, 31)});
-    QCOMPARE(rowsOf(m), QStringList{QStringLiteral("2026-05-12 转出 - 20.00 120.00")});
-    // A range that ends before the start counts the untold moves after it.
-    m.list(db, idOf(fx, QStringLiteral("现金")), {true, QDate(2026, 5, 1), QDate(2026, 5, 5)});
-    QCOMPARE(rowsOf(m), (QStringList{QStringLiteral("2026-05-02 支出 - 10.00 90.00"),
-                                     QStringLiteral("- 期初金额 100.00 - 100.00")}));
-    // Untold moves that cancel out leave nothing to show: the history adds up without them.
-    m.list(db, idOf(fx, QStringLiteral("银行卡")), {false, {}, {}});
-    QCOMPARE(rowsOf(m), (QStringList{QStringLiteral("2026-05-12 转入 20.00 - 20.00"),
-                                     QStringLiteral("- 期初金额 0.00 - 0.00")}));
+    m.list(db, idOf(fx, account), {false, {}, {}});
+    QCOMPARE(m.rowAt(0).kind, QStringLiteral("转入"));
+    QCOMPARE(m.rowAt(1).kind, accounts::historyStartText());
+    m.list(db, idOf(fx, account), {true, QDate(2026, 4, 1), QDate(2026, 4, 30)});
+    for (int r = 0; r < m.rowCount(); ++r)
+        QVERIFY(m.rowAt(r).kind != accounts::historyStartText());
     QVERIFY_LEDGER(fx);
 }
 

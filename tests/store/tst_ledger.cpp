@@ -55,13 +55,14 @@ private Q_SLOTS:
             {"借贷合计", {"表名", "笔数", "金额", "归还", "余额"}},
             {"资金往来", {"id", "日期", "类别", "转出账户", "转入账户", "借贷id", "金额", "备注"}},
             {"往来起点", {"日期"}},
+            {"元数据", {"键", "值"}},
         };
         for (const auto& [table, cols] : expected)
             QCOMPARE(columns(db, table), cols);
         QCOMPARE(store::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
                                                   "AND name NOT LIKE 'sqlite_%'"))
                      .toInt(),
-                 14);
+                 15);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), store::kSchemaVersion);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
 
