@@ -90,8 +90,9 @@ private Q_SLOTS:
     void keyboardOrder_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("add") << "add" << QStringList{"edt1", "edt2", "mmo1", "btn1", "btn2", "edt1"};
-        QTest::newRow("edit") << "edit" << QStringList{"edt1", "dbmmo1", "btn1", "btn2", "edt1"};
+        // The limit field takes the focus only for a credit account.
+        QTest::newRow("add") << "add" << QStringList{"edt1", "edt2", "cbb1", "mmo1", "btn1", "btn2", "edt1"};
+        QTest::newRow("edit") << "edit" << QStringList{"edt1", "dbmmo1", "cbb1", "btn1", "btn2", "edt1"};
         QTest::newRow("transfer") << "transfer"
                                   << QStringList{"cbb1", "cbb2", "edt1", "btn2", "btn1", "cbb1"};
     }
