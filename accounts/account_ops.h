@@ -42,8 +42,8 @@ bool accountNameTaken(const QSqlDatabase& db, const QString& name, qint64 except
 
 // A new account: 起始金额 and 余额 the opening amount, every accumulator 0. The name and note are
 // stored as given (callers trim). The opening amount may be negative down to minus a credit
-// account's limit (a debt the card already carries). Refuses, in this order, BadLimit, NameTaken
-// and BadAmount.
+// account's limit (a debt the card already carries). Refuses, in this order, BadLimit, BadAmount
+// and NameTaken.
 [[nodiscard]] Outcome addAccount(const QSqlDatabase& db, const QString& name, store::Money opening,
                                  const QString& note, Credit credit = {});
 

@@ -90,9 +90,11 @@ void Tupdatefrm::btn1Click() {
             store::moneyOf(store::scalar(db, QStringLiteral("SELECT 余额 FROM 账户 WHERE id = ?"), {id_}));
         return -balance;
     };
-    const auto refuseOrdinary = [this] {
+    const auto refuseOrdinary = [&db, this] {
         ui::warn(QStringLiteral("该账户尚有欠款，不能改为普通账户！"));
         form->cbb1->setCurrentIndex(1);
+        if (const std::optional<accounts::Credit> stored = accounts::creditOf(db, id_))
+            form->edt2->setText(stored->limit.generalText());
         form->cbb1->setFocus();
     };
     const auto refuseBelowDebt = [&] {
