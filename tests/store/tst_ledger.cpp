@@ -53,13 +53,14 @@ private Q_SLOTS:
             {"flag", {"flag"}},
             {"dlcount", {"dlcount", "startdd"}},
             {"借贷合计", {"表名", "笔数", "金额", "归还", "余额"}},
+            {"元数据", {"键", "值"}},
         };
         for (const auto& [table, cols] : expected)
             QCOMPARE(columns(db, table), cols);
         QCOMPARE(store::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
                                                   "AND name NOT LIKE 'sqlite_%'"))
                      .toInt(),
-                 12);
+                 13);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), store::kSchemaVersion);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
 
@@ -226,7 +227,7 @@ private Q_SLOTS:
             store::Tdmod1 other;
             other.open(path);
             store::exec(other.con1(), kind == QStringLiteral("version")
-                                          ? QStringLiteral("PRAGMA user_version = 7")
+                                          ? QStringLiteral("PRAGMA user_version = 99")
                                           : QStringLiteral("DROP TABLE 借出"));
             other.close();
         }
