@@ -206,7 +206,7 @@ private Q_SLOTS:
         QTest::newRow("not a database") << "text"
                                         << "不是本程序的账本";
         QTest::newRow("other version") << "version"
-                                       << "版本为 7";
+                                       << "版本为 99";
         QTest::newRow("missing table") << "table"
                                        << "缺少数据表“借出”";
     }
