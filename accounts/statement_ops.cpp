@@ -7,7 +7,6 @@
 #include "store/ledger.h"
 
 #include <QSqlQuery>
-#include <optional>
 
 using store::Money;
 
@@ -41,13 +40,12 @@ void moveById(const QSqlDatabase& db, qint64 id, const QString& column, Money am
                 {amount.fen(), sign * amount.fen(), id});
 }
 
-// Whether the account with this id can give an amount: the one place that judges taking money back
-// out of an account, under the ledger's balance rule (an account never goes below zero).
+// Whether the account with this id can give an amount back: taking a move back lowers the account the
+// money reached, so it asks the ledger's balance rule like every other payment (a credit account may
+// go down to minus its limit).
 bool mayGive(const QSqlDatabase& db, qint64 id, Money amount) {
     const QVariant name = store::scalar(db, QStringLiteral("SELECT 账户名称 FROM 账户 WHERE id = ?"), {id});
-    if (!name.isValid()) return false;
-    const std::optional<Money> balance = store::balanceLookup(db, name.toString());
-    return balance && amount <= *balance;
+    return name.isValid() && store::checkDraw(db, name.toString(), amount) == store::Draw::Allowed;
 }
 
 } // namespace

@@ -25,12 +25,13 @@ enum class UndoOutcome {
     Done,
     NoSuchMove, // the id addresses no row of 资金往来
     LoanGone,   // the repayment's or collection's loan was deleted since: its figures cannot go back
-    Overdraw,   // the account the money went to no longer holds it
+    Overdraw,   // the account the money went to may no longer give it (store::checkDraw)
 };
 
 // Takes a transfer, repayment or collection back: every figure it moved (both accounts' running
 // totals and balances, the loan's returned total and outstanding amount) moves back and its row
-// goes, in one transaction. Refused when an account would have to give more than its balance.
+// goes, in one transaction. Refused when the account the money reached would end below minus its
+// limit (below zero for an ordinary account).
 [[nodiscard]] UndoOutcome undoMove(const QSqlDatabase& db, qint64 id);
 
 // Where a statement's rows come from; the order within a day, highest first.

@@ -18,7 +18,11 @@ CREATE TABLE 账户 (
     借出     INTEGER NOT NULL DEFAULT 0,
     收借款   INTEGER NOT NULL DEFAULT 0,
     转入     INTEGER NOT NULL DEFAULT 0,
-    转出     INTEGER NOT NULL DEFAULT 0
+    转出     INTEGER NOT NULL DEFAULT 0,
+    -- A credit account (a card, 花呗) may owe up to its limit: its 余额 may go down to -信用额度.
+    -- An ordinary account's limit is 0, so it never goes below zero.
+    账户类型 TEXT    NOT NULL DEFAULT '普通账户' CHECK (账户类型 IN ('普通账户', '信用账户')),
+    信用额度 INTEGER NOT NULL DEFAULT 0 CHECK (信用额度 >= 0 AND (信用额度 = 0 OR 账户类型 = '信用账户'))
 );
 
 CREATE TABLE 收入项目 (

@@ -38,6 +38,7 @@ void recordMovesStart(const QSqlDatabase& db) {
 // indexes and triggers, and rows filled by INSERT ... SELECT, are what the steps use.
 constexpr UpgradeStep kSteps[] = {
     {3, ":/store/upgrade_v3.sql", recordCreation},
+    {4, ":/store/upgrade_v4.sql", nullptr},
     {5, ":/store/upgrade_v5.sql", recordMovesStart},
 };
 static_assert(kSteps[std::size(kSteps) - 1].version == kSchemaVersion,

@@ -114,6 +114,8 @@ private slots:
     void undoPutsEveryFigureBack();
     void undoRefused_data();
     void undoRefused();
+    void undoIntoCreditAccount_data();
+    void undoIntoCreditAccount();
     void windowListsAndDeletes();
     void windowsWriteDateAndRemark();
 };
@@ -323,6 +325,38 @@ void TestStatement::undoRefused() {
     QCOMPARE(accounts::undoMove(db, move), outcome);
     QCOMPARE(figures(fx), before);
     QCOMPARE(fx.count(QStringLiteral("资金往来")), 1);
+    QVERIFY_LEDGER(fx);
+}
+
+void TestStatement::undoIntoCreditAccount_data() {
+    QTest::addColumn<qint64>("spent");
+    QTest::addColumn<UndoOutcome>("outcome");
+    QTest::newRow("down to minus the limit") << 5000ll << UndoOutcome::Done;
+    QTest::newRow("one fen beyond") << 5001ll << UndoOutcome::Overdraw;
+}
+
+// Taking back a transfer into a card that has spent since follows the balance rule: the card may
+// end in debt down to its limit, never beyond.
+void TestStatement::undoIntoCreditAccount() {
+    QFETCH(qint64, spent);
+    QFETCH(UndoOutcome, outcome);
+    LedgerFixture fx;
+    fx.insertAccount(QStringLiteral("现金"), fen(10000));
+    const QSqlDatabase db = fx.db();
+    const QString cash = QStringLiteral("现金"), card = QStringLiteral("信用卡");
+    QCOMPARE(accounts::addAccount(db, card, fen(0), QString(), {true, fen(5000)}), accounts::Outcome::Done);
+    QCOMPARE(accounts::transfer(db, cash, card, fen(6000)), accounts::Outcome::Done);
+    fx.bookEntry(QStringLiteral("2026-05-14"), false, spent, card);
+    const QString before = figures(fx);
+    QCOMPARE(accounts::undoMove(db, lastId(fx, QStringLiteral("资金往来"))), outcome);
+    if (outcome == UndoOutcome::Done) {
+        QCOMPARE(fx.accountMoney(card, QStringLiteral("余额")), fen(-spent));
+        QCOMPARE(fx.accountMoney(cash, QStringLiteral("余额")), fen(10000));
+        QCOMPARE(fx.count(QStringLiteral("资金往来")), 0);
+    } else {
+        QCOMPARE(figures(fx), before);
+        QCOMPARE(fx.count(QStringLiteral("资金往来")), 1);
+    }
     QVERIFY_LEDGER(fx);
 }
 

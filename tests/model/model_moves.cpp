@@ -43,7 +43,7 @@ Step undoMove(Rng& rng, const Model& m0) {
                 Account* from = m.account(mv.from);
                 Account* to = m.account(mv.to);
                 if (mv.kind == QStringLiteral("转账")) {
-                    if (!to || to->balance < mv.amount) return QStringLiteral("Overdraw");
+                    if (!to || !to->mayGive(mv.amount)) return QStringLiteral("Overdraw");
                     Model::move(*from, TransferOut, -mv.amount);
                     Model::move(*to, TransferIn, -mv.amount);
                 } else if (mv.kind == QStringLiteral("还款")) {
@@ -54,7 +54,7 @@ Step undoMove(Rng& rng, const Model& m0) {
                 } else {
                     Loan* loan = loanWithId(m.lendings, mv.loan);
                     if (!loan) return QStringLiteral("LoanGone");
-                    if (!to || to->balance < mv.amount) return QStringLiteral("Overdraw");
+                    if (!to || !to->mayGive(mv.amount)) return QStringLiteral("Overdraw");
                     loan->back -= mv.amount;
                     Model::move(*to, Collected, -mv.amount);
                 }
