@@ -201,10 +201,10 @@ private Q_SLOTS:
                               << "0"
                               << ""
                               << "钱包" << qint64(0) << "";
-        QTest::newRow("exponent") << "钱包"
-                                  << "1e3"
+        QTest::newRow("as an input method types it") << "钱包"
+                                  << "￥１，０００．５"
                                   << ""
-                                  << "钱包" << qint64(100000) << "";
+                                  << "钱包" << qint64(100050) << "";
         QTest::newRow("limit") << "钱包"
                                << "9999999999999.99"
                                << ""

@@ -149,7 +149,7 @@ private Q_SLOTS:
                 << Kind::Borrowing << bad << "某人" << QStringList{borrowAmount} << ""
                 << "edt1";
         QTest::newRow("borrowing above the limit")
-            << Kind::Borrowing << "1e14"
+            << Kind::Borrowing << "100000000000000"
             << "某人" << QStringList{ui::amountLimitMessage(), borrowAmount} << ""
             << "edt1";
         QTest::newRow("borrowing without lender") << Kind::Borrowing << "5"
