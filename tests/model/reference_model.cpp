@@ -227,9 +227,10 @@ void Model::renameCategoryInEntries(bool income, const QString& from, const QStr
         if (e.income == income && e.category == from) e.category = to;
 }
 
-void Model::renameSubcategoryInEntries(bool income, const QString& from, const QString& to) {
+void Model::renameSubcategoryInEntries(bool income, const QString& category, const QString& from,
+                                       const QString& to) {
     for (Entry& e : entries)
-        if (e.income == income && e.subcategory == from) e.subcategory = to;
+        if (e.income == income && e.category == category && e.subcategory == from) e.subcategory = to;
 }
 
 void Model::move(Account& a, Accumulator column, qint64 fen) {

@@ -165,7 +165,7 @@ QList<WritingOp> makeTable() {
          }},
         {QStringLiteral("rename-subcategory"), classified,
          [](const QSqlDatabase& db) {
-             expectDone(entries::renameSubcategory(db, entries::incomeTables(), QStringLiteral("月薪"),
+             expectDone(entries::renameSubcategory(db, entries::incomeTables(), QStringLiteral("工资"), QStringLiteral("月薪"),
                                                    QStringLiteral("工资收入")));
          }},
         // Takes the Category's Subcategories with it.
