@@ -177,8 +177,10 @@ void TEntryBrowser::buildForm() {
 
 void TEntryBrowser::FormCreate() {
     const QDate today = store::clock().today();
+    // The whole month: an entry dated later this month counts in the dashboard's month figure, so
+    // the list shows it too and its footer equals that figure.
     dtp1->setDate(QDate(today.year(), today.month(), 1));
-    dtp2->setDate(today);
+    dtp2->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
     chk1->setChecked(true);
     chk3->setEnabled(false);
     cbb2->setEnabled(false);

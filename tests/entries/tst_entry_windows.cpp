@@ -119,12 +119,13 @@ private Q_SLOTS:
         QTest::addColumn<QList<qint64>>("ids");
         QTest::addColumn<QString>("sum");
         QTest::addColumn<QString>("count");
+        // The month runs to its last day: id 5, dated after today, is listed.
         QTest::newRow("this month") << true << ""
-                                    << "" << QList<qint64>{3, 2, 1} << "￥601.23"
-                                    << "共计3条收入记录";
+                                    << "" << QList<qint64>{5, 3, 2, 1} << "￥608.23"
+                                    << "共计4条收入记录";
         QTest::newRow("month and Category") << true << "工资"
-                                            << "" << QList<qint64>{2, 1} << "￥600.00"
-                                            << "共计2条收入记录";
+                                            << "" << QList<qint64>{5, 2, 1} << "￥607.00"
+                                            << "共计3条收入记录";
         QTest::newRow("month, Category and Subcategory") << true << "工资"
                                                          << "奖金" << QList<qint64>{2} << "￥100.00"
                                                          << "共计1条收入记录";
@@ -162,6 +163,10 @@ private Q_SLOTS:
         QCOMPARE(w.grid()->footerText(QStringLiteral("收入金额")), sum);
         QCOMPARE(w.grid()->footerText(QStringLiteral("备注")), count);
         QCOMPARE(w.grid()->footerText(QStringLiteral("日期")), QStringLiteral("合  计："));
+        // Unfiltered, the footer is the dashboard's month figure.
+        if (byDate && category.isEmpty())
+            QCOMPARE(sum, QStringLiteral("￥") +
+                              store::monthTotal(fx.db(), QStringLiteral("收入金额"), QStringLiteral("收支表")).text());
     }
 
     void emptyRangesAndTheExpenseFooter() {
