@@ -5,20 +5,29 @@
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/dashboard.h"
+#include "ui/locale_text.h"
 
 #include <QDateEdit>
-#include <QLocale>
+#include <QKeyEvent>
 
 namespace loans {
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
-    const QLocale system = QLocale::system();
-    setDisplayFormat(system.language() == QLocale::Chinese ? system.dateFormat(QLocale::ShortFormat)
-                                                           : QStringLiteral("yyyy/M/d"));
+    setDisplayFormat(ui::shortDateFormat());
     setCalendarPopup(true);
 }
 
+// Tab reaches focusNextPrevChild straight from QWidget::event; a separator key comes through
+// keyPressEvent, which QDateTimeEdit turns into the same call to step to the next section.
+void DatePicker::keyPressEvent(QKeyEvent* event) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    stepSection_ = !tab;
+    QDateEdit::keyPressEvent(event);
+    stepSection_ = false;
+}
+
 bool DatePicker::focusNextPrevChild(bool next) {
+    if (stepSection_) return QDateEdit::focusNextPrevChild(next);
     return QWidget::focusNextPrevChild(next);
 }
 

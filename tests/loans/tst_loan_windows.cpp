@@ -14,6 +14,7 @@
 #include "ui/footer_grid.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -131,6 +132,38 @@ private Q_SLOTS:
             seen << focusName(*w);
         }
         QCOMPARE(seen, order);
+    }
+
+    // A date typed as digits with "/" between year, month and day lands whole and the picker keeps
+    // the focus; Tab then leaves it. The calendar names its weekdays in Chinese.
+    void typedDates_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("add borrowing") << "addJR";
+        QTest::newRow("add lending") << "addJC";
+        QTest::newRow("correct borrowing") << "updateJR";
+        QTest::newRow("correct lending") << "updateJC";
+    }
+    void typedDates() {
+        QFETCH(QString, window);
+        LedgerFixture fx;
+        fx.insertAccount(X, Money::fromFen(10000));
+        std::unique_ptr<QDialog> w;
+        if (window == "addJR") w = std::make_unique<TaddJRfrm>();
+        if (window == "addJC") w = std::make_unique<TaddJCfrm>();
+        if (window == "updateJR")
+            w = std::make_unique<TupdateJRfrm>(nullptr, listRow(fx, Kind::Borrowing, addLoan(fx, Kind::Borrowing, X, 100)));
+        if (window == "updateJC")
+            w = std::make_unique<Tupdatejcfrm>(nullptr, listRow(fx, Kind::Lending, addLoan(fx, Kind::Lending, X, 100)));
+        QVERIFY(showActive(*w));
+        auto* dtp1 = child<QDateEdit>(*w, "dtp1");
+        dtp1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dtp1, Qt::Key_Home);
+        QTest::keyClicks(dtp1, "2025/3/8");
+        QCOMPARE(dtp1->date(), QDate(2025, 3, 8));
+        QCOMPARE(focusName(*w), QStringLiteral("dtp1"));
+        QTest::keyClick(dtp1, Qt::Key_Tab);
+        QVERIFY(focusName(*w) != QStringLiteral("dtp1"));
+        QCOMPARE(dtp1->calendarWidget()->locale().dayName(1), QStringLiteral("星期一"));
     }
 
     // The add window's checks in their order: each refusal shows its text, empties or keeps the
