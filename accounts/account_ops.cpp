@@ -45,18 +45,50 @@ Outcome addAccount(const QSqlDatabase& db, const QString& name, Money opening, c
     return Outcome::Done;
 }
 
+namespace {
+// The rename itself, inside the caller's transaction.
+void rename(const QSqlDatabase& db, qint64 id, const QString& old, const QString& name, const QString& note) {
+    store::exec(db, QStringLiteral("UPDATE 账户 SET 账户名称 = ?, 备注 = ? WHERE id = ?"), {name, note, id});
+    // Entries and loans name their account; without this, correcting or deleting them later would
+    // move no account at all.
+    if (name == old) return;
+    for (const char* table : {"收支表", "借入", "借出"})
+        store::exec(
+            db, QStringLiteral("UPDATE %1 SET 结算账户 = ? WHERE 结算账户 = ?").arg(QString::fromUtf8(table)),
+            {name, old});
+}
+} // namespace
+
 Outcome renameAccount(const QSqlDatabase& db, qint64 id, const QString& name, const QString& note) {
     store::Transaction t(db);
     const std::optional<QString> old = nameOf(db, id);
     if (!old) return Outcome::NoSuchAccount;
     if (accountNameTaken(db, name, id)) return Outcome::NameTaken;
-    store::exec(db, QStringLiteral("UPDATE 账户 SET 账户名称 = ?, 备注 = ? WHERE id = ?"), {name, note, id});
-    // Entries and loans name their account; without this, correcting or deleting them later would
-    // move no account at all.
-    for (const char* table : {"收支表", "借入", "借出"})
-        store::exec(
-            db, QStringLiteral("UPDATE %1 SET 结算账户 = ? WHERE 结算账户 = ?").arg(QString::fromUtf8(table)),
-            {name, *old});
+    rename(db, id, *old, name, note);
+    t.commit();
+    return Outcome::Done;
+}
+
+Money balanceFloor(const QSqlDatabase&, qint64) {
+    return Money();
+}
+
+Outcome editAccount(const QSqlDatabase& db, qint64 id, const QString& name, const QString& note, Money opening) {
+    store::Transaction t(db);
+    const std::optional<QString> old = nameOf(db, id);
+    if (!old) return Outcome::NoSuchAccount;
+    if (accountNameTaken(db, name, id)) return Outcome::NameTaken;
+    if (opening < Money() || opening > Money::limit()) return Outcome::BadAmount;
+    QSqlQuery q = store::exec(db, QStringLiteral("SELECT 起始金额, 余额 FROM 账户 WHERE id = ?"), {id});
+    q.next();
+    const Money difference = opening - store::moneyOf(q.value(0));
+    const Money balance = store::moneyOf(q.value(1)) + difference;
+    if (!difference.isZero() && balance < balanceFloor(db, id)) return Outcome::BelowFloor;
+    if (balance > Money::limit()) return Outcome::BadAmount;
+    rename(db, id, *old, name, note);
+    if (!difference.isZero())
+        store::exec(db, QStringLiteral("UPDATE 账户 SET 起始金额 = ?, 余额 = 余额 + ? WHERE id = ?"),
+                    {opening.fen(), difference.fen(), id});
     t.commit();
     return Outcome::Done;
 }

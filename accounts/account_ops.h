@@ -21,6 +21,7 @@ enum class Outcome {
     SameAccount,   // source and target of a transfer are one account
     NotPositive,   // a transfer amount that is not above 0
     Overdraw,      // a transfer amount above the source account's balance
+    BelowFloor,    // a corrected opening amount would take the balance below the account's floor
 };
 
 // Every account name, oldest account first: what the account choice lists offer.
@@ -38,6 +39,16 @@ bool accountNameTaken(const QSqlDatabase& db, const QString& name, qint64 except
 // Borrowings and Lendings that named the old one. Refuses NameTaken and NoSuchAccount.
 [[nodiscard]] Outcome renameAccount(const QSqlDatabase& db, qint64 id, const QString& name,
                                     const QString& note);
+
+// The lowest balance the account may reach: zero.
+store::Money balanceFloor(const QSqlDatabase& db, qint64 id);
+
+// The edit window's one step: a new name (carried into the records as renameAccount does), a new
+// note and a corrected opening amount; the balance moves by the opening amount's difference.
+// Refuses, in this order, NoSuchAccount, NameTaken, BadAmount (below 0 or above the limit) and
+// BelowFloor (the moved balance would fall below balanceFloor).
+[[nodiscard]] Outcome editAccount(const QSqlDatabase& db, qint64 id, const QString& name, const QString& note,
+                                  store::Money opening);
 
 // Replaces the account's note. Refuses NoSuchAccount.
 [[nodiscard]] Outcome setAccountNote(const QSqlDatabase& db, qint64 id, const QString& note);

@@ -5,6 +5,9 @@
 #include "store/db.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
+#include "ui/amount_check.h"
+#include "ui/calculator_hook.h"
+#include "ui/dashboard.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
 #include "ui/window_style.h"
@@ -16,10 +19,13 @@
 Tupdatefrm::Tupdatefrm(QWidget* owner, const QSqlRecord& current)
     : QDialog(owner), form(std::make_unique<Ui::Tupdatefrm>()),
       id_(current.value(QStringLiteral("id")).toLongLong()),
-      name_(current.value(QStringLiteral("账户名称")).toString()) {
+      name_(current.value(QStringLiteral("账户名称")).toString()),
+      opening_(store::moneyOf(current.value(QStringLiteral("起始金额"))).text()) {
     form->setupUi(this);
     ui::applyStandardStyle(this);
+    ui::attachCalculator(form->edt2);
     form->edt1->setText(name_);
+    form->edt2->setText(opening_);
     form->dbmmo1->setPlainText(current.value(QStringLiteral("备注")).toString());
     connect(form->btn1, &QPushButton::clicked, this, ui::guarded([this] { btn1Click(); }));
     connect(form->btn2, &QPushButton::clicked, this, ui::guarded([this] { btn2Click(); }));
@@ -41,6 +47,12 @@ void Tupdatefrm::restoreName() {
     form->edt1->setFocus();
 }
 
+void Tupdatefrm::restoreOpening(const QString& message) {
+    ui::warn(message);
+    form->edt2->setText(opening_);
+    form->edt2->setFocus();
+}
+
 void Tupdatefrm::btn1Click() {
     if (form->edt1->text().isEmpty()) {
         ui::warn(QStringLiteral("账户名称不能为空！"));
@@ -55,15 +67,25 @@ void Tupdatefrm::btn1Click() {
         restoreName();
     };
     if (renamed && accounts::accountNameTaken(db, name, id_)) return refuseName();
+    // A typo in the opening amount is mended here; the balance moves by the difference.
+    const QString badOpening = QStringLiteral("\"起始金额\"必须是不小于0的数字");
+    const QString amountText = form->edt2->text();
+    const std::optional<store::Money> opening =
+        amountText.trimmed().isEmpty() ? std::nullopt : ui::amountCheck(amountText);
+    if (!opening || store::parseAmount(amountText).negative) return restoreOpening(badOpening);
+    const bool corrected = opening->text() != opening_;
 
-    const accounts::Outcome outcome =
-        renamed ? accounts::renameAccount(db, id_, name, note) : accounts::setAccountNote(db, id_, note);
+    const accounts::Outcome outcome = accounts::editAccount(db, id_, name, note, *opening);
     if (outcome == accounts::Outcome::NameTaken) return refuseName();
+    if (outcome == accounts::Outcome::BadAmount) return restoreOpening(badOpening);
+    if (outcome == accounts::Outcome::BelowFloor)
+        return restoreOpening(QStringLiteral("起始金额改为该数后，账户余额将不足，不能修改！"));
     if (outcome != accounts::Outcome::Done) {
         store::requery(*store::dmod1);
         throw store::DbError(QStringLiteral("账户“%1”已不存在。").arg(name_));
     }
     store::requery(*store::dmod1);
+    if (corrected) ui::triggerDashboardRefresh();
     ui::inform(renamed ? QStringLiteral("账户信息更新成功！") : QStringLiteral(" 账户信息更新成功！"));
     accept();
 }

@@ -91,7 +91,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("add") << "add" << QStringList{"edt1", "edt2", "mmo1", "btn1", "btn2", "edt1"};
-        QTest::newRow("edit") << "edit" << QStringList{"edt1", "dbmmo1", "btn1", "btn2", "edt1"};
+        QTest::newRow("edit") << "edit" << QStringList{"edt1", "dbmmo1", "edt2", "btn1", "btn2", "edt1"};
         QTest::newRow("transfer") << "transfer"
                                   << QStringList{"cbb1", "cbb2", "edt1", "btn2", "btn1", "cbb1"};
     }
@@ -356,6 +356,52 @@ private Q_SLOTS:
         }
         // A rename or a note changes no figure.
         QCOMPARE(refreshes.n, 0);
+    }
+
+    // The opening amount, typed as people type it, corrected up or down; a balance that would fall
+    // below zero or an amount that is no amount is refused with the opening amount restored.
+    void editOpeningAmount_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("opening");
+        QTest::addColumn<qint64>("balance");
+        const QString done = QStringLiteral(" 账户信息更新成功！");
+        const QString bad = QStringLiteral("\"起始金额\"必须是不小于0的数字");
+        QTest::newRow("up") << "２．５０" << done << qint64(250) << qint64(200);
+        QTest::newRow("down to a zero balance") << "0.5" << done << qint64(50) << qint64(0);
+        QTest::newRow("below zero") << "0.49" << "起始金额改为该数后，账户余额将不足，不能修改！" << qint64(100)
+                                    << qint64(50);
+        QTest::newRow("negative") << "-1" << bad << qint64(100) << qint64(50);
+        QTest::newRow("empty") << "" << bad << qint64(100) << qint64(50);
+        QTest::newRow("exponent") << "1e3" << bad << qint64(100) << qint64(50);
+    }
+    void editOpeningAmount() {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(qint64, opening);
+        QFETCH(qint64, balance);
+        LedgerFixture fx;
+        RefreshCounter refreshes;
+        fx.insertAccount(QStringLiteral("cash"), Money::fromFen(100), QStringLiteral("旧备注"));
+        fx.moveAccount(QStringLiteral("cash"), QStringLiteral("借入"), Money::fromFen(500));
+        fx.moveAccount(QStringLiteral("cash"), QStringLiteral("支出"), Money::fromFen(550));
+        Tupdatefrm w(nullptr, gridRow(fx, QStringLiteral("cash")));
+        QVERIFY(showActive(w));
+        QCOMPARE(edit(w, "edt2")->text(), QStringLiteral("1.00"));
+        type(edit(w, "edt2"), typed);
+        QTest::mouseClick(button(w, "btn1"), Qt::LeftButton);
+        QCOMPARE(fx.dialogs.texts(), QStringList{text});
+        const QSqlRecord r = fx.account(QStringLiteral("cash"));
+        QCOMPARE(r.value(QStringLiteral("起始金额")).toLongLong(), opening);
+        QCOMPARE(r.value(QStringLiteral("余额")).toLongLong(), balance);
+        const bool accepted = text == QStringLiteral(" 账户信息更新成功！");
+        QCOMPARE(!w.isVisible(), accepted);
+        QCOMPARE(refreshes.n, accepted ? 1 : 0);
+        if (!accepted) {
+            QCOMPARE(edit(w, "edt2")->text(), QStringLiteral("1.00"));
+            QCOMPARE(focusName(w), QStringLiteral("edt2"));
+        }
+        QVERIFY_LEDGER(fx);
     }
 
     void editLeftWithoutSaving_data() {

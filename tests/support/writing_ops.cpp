@@ -127,6 +127,12 @@ QList<WritingOp> makeTable() {
              expectDone(accounts::renameAccount(db, accountId(db, QStringLiteral("现金")),
                                                 QStringLiteral("零用钱"), QStringLiteral("新备注")));
          }},
+        // A rename, a note and a corrected opening amount in one step.
+        {QStringLiteral("edit-account"), accountsWithRecords,
+         [](const QSqlDatabase& db) {
+             expectDone(accounts::editAccount(db, accountId(db, QStringLiteral("现金")), QStringLiteral("零用钱"),
+                                              QStringLiteral("新备注"), store::Money::fromFen(123456)));
+         }},
         {QStringLiteral("account-note"), accountsWithRecords,
          [](const QSqlDatabase& db) {
              expectDone(accounts::setAccountNote(db, accountId(db, QStringLiteral("银行卡")),
