@@ -7,10 +7,12 @@
 #include "entries/entry_record_window.h"
 #include "store/db.h"
 #include "store/ledger.h"
+#include "support/accessible_tree.h"
 #include "support/fixture.h"
 #include "ui/dashboard.h"
 #include "ui/footer_grid.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -167,6 +169,29 @@ private Q_SLOTS:
         if (byDate && category.isEmpty())
             QCOMPARE(sum, QStringLiteral("￥") +
                               store::monthTotal(fx.db(), QStringLiteral("收入金额"), QStringLiteral("收支表")).text());
+    }
+
+    // What a screen reader meets in a browser and a recording window: the list by name with only
+    // the shown columns in screen order, a row as shown, and every control named.
+    void accessibleTree() {
+        LedgerFixture fx;
+        smallLedger(fx);
+        Tsrfrm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTableView* view = w.grid()->view();
+        QCOMPARE(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name), QStringLiteral("收入记录"));
+        QCOMPARE(accessible::columnTitles(view),
+                 QStringList({"日期", "收入项目", "收入名称", "收入金额", "结算账户", "备注"}));
+        QCOMPARE(accessible::rowTexts(view, 0), QStringList({"2026/5/16", "工资", "基本工资", "7.00", "现金", ""}));
+        QCOMPARE(accessible::unnamedControls(&w), QStringList());
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QDateEdit>(w, "dtp1"))->text(QAccessible::Name),
+                 QStringLiteral("起始日期"));
+
+        Taddsrfrm record([] {}, &w);
+        record.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&record));
+        QCOMPARE(accessible::unnamedControls(&record), QStringList());
     }
 
     void emptyRangesAndTheExpenseFooter() {
