@@ -414,6 +414,18 @@ private slots:
         QCOMPARE(seen, (QStringList{s("SRCLASSfrm:"), s("zcclassfrm:[甲] 乙"), s("zcclassfrm:[甲] 乙 丙")}));
     }
 
+    void escapeClosesEitherWindow() {
+        LedgerFixture fx;
+        build(fx, entries::incomeTables());
+        for (const bool income : {true, false}) {
+            const std::unique_ptr<QDialog> w = openWindow(income);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.get(), Qt::Key_Escape);
+            QVERIFY(!w->isVisible());
+        }
+    }
+
     void contextMenuClosesTheWindow() {
         LedgerFixture fx;
         Tzcclassfrm w;

@@ -470,7 +470,7 @@ private Q_SLOTS:
         QVERIFY_LEDGER(fx);
     }
 
-    // An empty list refuses correct, pay back and delete alike; Esc does not close it.
+    // An empty list refuses correct, pay back and delete alike; Esc closes it, as every list window.
     void emptyListRefuses() {
         LedgerFixture fx;
         TJCfrm w;
@@ -480,10 +480,17 @@ private Q_SLOTS:
         QVERIFY(std::all_of(fx.dialogs.shown.begin(), fx.dialogs.shown.end(),
                             [](const Shown& s) { return s.icon == ui::Icon::Warning; }));
         QCOMPARE(w.grid()->footerText(QStringLiteral("备注")), QStringLiteral("共计借出款记录"));
-        // No cancel button: Esc leaves the list open.
         QVERIFY(showActive(w));
-        QTest::keyClick(&w, Qt::Key_Escape);
-        QVERIFY(w.isVisible());
+        // Tab leaves the grid for the next control instead of walking its cells.
+        w.grid()->view()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.grid()->view(), Qt::Key_Tab);
+        QVERIFY(w.focusWidget() != w.grid()->view());
+        QTest::keyClick(w.focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        TJRfrm borrowings;
+        QVERIFY(showActive(borrowings));
+        QTest::keyClick(borrowings.focusWidget() ? borrowings.focusWidget() : &borrowings, Qt::Key_Escape);
+        QVERIFY(!borrowings.isVisible());
     }
 
     // Deleting from the list through its menu: the refusals before the question, the question,
