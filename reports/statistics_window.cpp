@@ -294,19 +294,18 @@ void TYFLTJfrm::buildCharts(const reports::Statistics& s) {
         months.values.push_back(m.totals);
     }
     dbcht[0] =
-        makePie(this, QStringLiteral("dbcht1"), QStringLiteral("月度收入项目分析图表"), true, s.monthIncome);
+        makePie(form->pnlGrids, QStringLiteral("dbcht1"), QStringLiteral("月度收入项目分析图表"), true, s.monthIncome);
     dbcht[1] =
-        makePie(this, QStringLiteral("dbcht2"), QStringLiteral("月度支出项目分析图表"), true, s.monthExpense);
-    dbcht[2] = makeBars(this, QStringLiteral("dbcht3"), QStringLiteral("月度日收支分析图表"), days);
-    dbcht[3] = makeBars(this, QStringLiteral("dbcht4"), QStringLiteral("年度月收支分析图表"), months);
+        makePie(form->pnlGrids, QStringLiteral("dbcht2"), QStringLiteral("月度支出项目分析图表"), true, s.monthExpense);
+    dbcht[2] = makeBars(form->pnlGrids, QStringLiteral("dbcht3"), QStringLiteral("月度日收支分析图表"), days);
+    dbcht[3] = makeBars(form->pnlGrids, QStringLiteral("dbcht4"), QStringLiteral("年度月收支分析图表"), months);
     dbcht[4] =
-        makePie(this, QStringLiteral("dbcht5"), QStringLiteral("年度收入项目分析图表"), false, s.yearIncome);
+        makePie(form->pnlGrids, QStringLiteral("dbcht5"), QStringLiteral("年度收入项目分析图表"), false, s.yearIncome);
     dbcht[5] =
-        makePie(this, QStringLiteral("dbcht6"), QStringLiteral("年度支出项目分析图表"), false, s.yearExpense);
-    // The charts cover the three grids.
-    const QRect area = form->grp4->geometry().united(form->grp1->geometry()).united(form->grp2->geometry());
+        makePie(form->pnlGrids, QStringLiteral("dbcht6"), QStringLiteral("年度支出项目分析图表"), false, s.yearExpense);
+    // The charts cover the three grids: they share the grids' cells and grow with them.
     for (QChartView* v : dbcht) {
-        v->setGeometry(area);
+        form->layoutGrids->addWidget(v, 0, 0, 2, 2);
         v->viewport()->installEventFilter(this);
     }
 
