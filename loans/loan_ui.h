@@ -24,6 +24,8 @@ protected:
 
 private:
     bool stepSection_ = false;
+    // The last digit filled its part and moved on by itself: a "/" typed next belongs to that move.
+    bool movedOn_ = false;
 };
 
 // A column of a list row as money text ("100.00"), an empty text when the row has none.

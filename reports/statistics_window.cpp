@@ -269,10 +269,13 @@ void TYFLTJfrm::FormCreate() {
     setFigure(form->lbl6, expense);
     const Money surplus = income - expense;
     // Red for a gain (nothing lost counts as one), green for a loss.
+    // In the style sheet, which a re-polish (the label sits in a scroll area) would otherwise
+    // answer with its own colour.
+    const QColor tone = surplus >= Money() ? QColor(Qt::red) : QColor(0x00, 0x80, 0x00);
+    form->lbl9->setStyleSheet(QStringLiteral("font-weight:bold;color:%1;").arg(tone.name()));
     QPalette pal = form->lbl9->palette();
-    pal.setColor(QPalette::WindowText, surplus >= Money() ? QColor(Qt::red) : QColor(0x00, 0x80, 0x00));
+    pal.setColor(QPalette::WindowText, tone);
     form->lbl9->setPalette(pal);
-    form->lbl9->setStyleSheet(QStringLiteral("font-weight:bold;"));
     setFigure(form->lbl9, surplus);
 
     const reports::Statistics s = reports::loadStatistics(db, shown_.year, shown_.month);

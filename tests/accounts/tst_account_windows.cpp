@@ -559,7 +559,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("fen");
         QTest::newRow("whole balance") << "50" << qint64(5000);
         QTest::newRow("rounded half up") << "12.345" << qint64(1235);
-        QTest::newRow("exponent, blanks") << " 1e1 " << qint64(1000);
+        QTest::newRow("as typed, blanks") << " ￥１０ " << qint64(1000);
     }
     void transferSucceeds() {
         QFETCH(QString, amount);

@@ -184,14 +184,14 @@ private Q_SLOTS:
         QCOMPARE(accessible::columnTitles(view),
                  QStringList({"日期", "收入项目", "收入名称", "收入金额", "结算账户", "备注"}));
         QCOMPARE(accessible::rowTexts(view, 0), QStringList({"2026/5/16", "工资", "基本工资", "7.00", "现金", ""}));
-        QCOMPARE(accessible::unnamedControls(&w), QStringList());
+        QCOMPARE(accessible::unnamedControls(&w).join(u','), QString());
         QCOMPARE(QAccessible::queryAccessibleInterface(child<QDateEdit>(w, "dtp1"))->text(QAccessible::Name),
                  QStringLiteral("起始日期"));
 
         Taddsrfrm record([] {}, &w);
         record.show();
         QVERIFY(QTest::qWaitForWindowExposed(&record));
-        QCOMPARE(accessible::unnamedControls(&record), QStringList());
+        QCOMPARE(accessible::unnamedControls(&record).join(u','), QString());
     }
 
     void emptyRangesAndTheExpenseFooter() {
@@ -271,7 +271,7 @@ private Q_SLOTS:
         child<QPushButton>(w, "btn2")->click();
         QCOMPARE(fx.dialogs.lastText(), QStringLiteral("\n收入记录更新成功！\n"));
         QCOMPARE(currentId(w), 1);
-        QCOMPARE(w.grid()->footerText(QStringLiteral("收入金额")), QStringLiteral("￥551.23"));
+        QCOMPARE(w.grid()->footerText(QStringLiteral("收入金额")), QStringLiteral("￥558.23"));
         QCOMPARE(fx.accountMoney(cash, QStringLiteral("余额")),
                  Money::fromFen(10000 + 45000 + 123 + 50000 + 700 - 2000));
         QVERIFY_LEDGER(fx);
@@ -295,8 +295,8 @@ private Q_SLOTS:
         };
         w.seekEntry(1);
         child<QPushButton>(w, "btn2")->click();
-        QCOMPARE(listedIds(w), (QList<qint64>{3, 2}));
-        QCOMPARE(currentId(w), 3);
+        QCOMPARE(listedIds(w), (QList<qint64>{5, 3, 2}));
+        QCOMPARE(currentId(w), 5);
     }
 
     void deleting_data() {

@@ -156,8 +156,7 @@ private Q_SLOTS:
             w = std::make_unique<Tupdatejcfrm>(nullptr, listRow(fx, Kind::Lending, addLoan(fx, Kind::Lending, X, 100)));
         QVERIFY(showActive(*w));
         auto* dtp1 = child<QDateEdit>(*w, "dtp1");
-        dtp1->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(dtp1, Qt::Key_Home);
+        dtp1->setFocus(Qt::TabFocusReason); // as Tab reaches it: the year selected
         QTest::keyClicks(dtp1, "2025/3/8");
         QCOMPARE(dtp1->date(), QDate(2025, 3, 8));
         QCOMPARE(focusName(*w), QStringLiteral("dtp1"));

@@ -84,6 +84,8 @@ QString outcomeName(accounts::Outcome o) {
         return QStringLiteral("NotPositive");
     case accounts::Outcome::Overdraw:
         return QStringLiteral("Overdraw");
+    case accounts::Outcome::BelowFloor:
+        return QStringLiteral("BelowFloor");
     }
     return QStringLiteral("?");
 }
@@ -127,6 +129,42 @@ Step renameAccount(Rng& rng, const Model& m0) {
                     if (e.account == a->name) e.account = name;
                 a->name = name;
                 a->note = note;
+                return QStringLiteral("Done");
+            }};
+}
+
+// The edit window's step: name, note and a corrected opening amount at once; the balance moves by
+// the difference and may not fall below zero.
+Step editAccount(Rng& rng, const Model& m0) {
+    const qint64 id = someId(rng, m0);
+    QString name = accountName(rng);
+    if (rng() % 2) // mostly the account keeps its name
+        for (const Account& a : m0.accounts)
+            if (a.id == id) name = a.name;
+    const QString note = QStringLiteral("改 %1").arg(rng() % 100);
+    const qint64 opening = rng() % 4 ? between(rng, 0, 5000000) : amount(rng, 0);
+    return {QStringLiteral("edit #%1 to %2 %3").arg(id).arg(name, money(opening)),
+            [=](const QSqlDatabase& db) {
+                return outcomeName(accounts::editAccount(db, id, name, note, Money::fromFen(opening)));
+            },
+            [=](Model& m) {
+                Account* a = m.account(id);
+                if (!a) return QStringLiteral("NoSuchAccount");
+                const Account* other = m.account(name);
+                if (other && other->id != id) return QStringLiteral("NameTaken");
+                if (opening < 0 || opening > Money::limit().fen()) return QStringLiteral("BadAmount");
+                const qint64 balance = a->balance + (opening - a->opening);
+                if (opening != a->opening && balance < 0) return QStringLiteral("BelowFloor");
+                if (balance > Money::limit().fen()) return QStringLiteral("BadAmount");
+                for (QList<Loan>* loans : {&m.borrowings, &m.lendings})
+                    for (Loan& l : *loans)
+                        if (l.account == a->name) l.account = name;
+                for (Entry& e : m.entries)
+                    if (e.account == a->name) e.account = name;
+                a->name = name;
+                a->note = note;
+                a->opening = opening;
+                a->balance = balance;
                 return QStringLiteral("Done");
             }};
 }
@@ -297,7 +335,7 @@ QList<StepMaker> stepMakers() {
 QList<StepMaker> accountSteps() {
     return {
         {QStringLiteral("add account"), 20, addAccount}, {QStringLiteral("rename account"), 6, renameAccount},
-        {QStringLiteral("account note"), 3, setNote},    {QStringLiteral("delete account"), 6, deleteAccount},
+        {QStringLiteral("account note"), 3, setNote},    {QStringLiteral("edit account"), 4, editAccount},    {QStringLiteral("delete account"), 6, deleteAccount},
         {QStringLiteral("transfer"), 30, transfer},
     };
 }

@@ -156,7 +156,8 @@ private Q_SLOTS:
         QCOMPARE(w->lbl8->text(), QStringLiteral("300.00"));
         // The grid lists the accounts newest first, on the columns and footers of the account area.
         const QAbstractItemModel* m = w->DBGrideh1->view()->model();
-        QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("工行卡"));
+        QCOMPARE(m->index(0, w->DBGrideh1->section(QStringLiteral("账户名称"))).data().toString(),
+                 QStringLiteral("工行卡"));
         QCOMPARE(w->DBGrideh1->footerText(QStringLiteral("借入")), QStringLiteral("￥500.00"));
         QCOMPARE(w->DBGrideh1->footerText(QStringLiteral("余额")), QStringLiteral("￥150.01"));
         QCOMPARE(w->DBGrideh1->footerText(QStringLiteral("备注")), QStringLiteral("共计2个资金账户"));
@@ -299,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(names.count(QStringLiteral("2026/1/11")), 1);
         QCOMPARE(names.count(QStringLiteral("星期日")), 1);
         QCOMPARE(names.count(QStringLiteral("09:05:07")), 1);
-        QCOMPARE(accessible::unnamedControls(w.get()), QStringList());
+        QCOMPARE(accessible::unnamedControls(w.get()).join(u','), QString());
     }
 
     // The daily commands on Ctrl+1 onwards in toolbar order, shown beside their menu entries.

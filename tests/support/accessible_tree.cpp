@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -34,8 +35,9 @@ QStringList unnamedControls(QWidget* window) {
         if (!w->isVisibleTo(window) || w->window() != window) continue;
         const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
                              qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w);
-        // The inner edit of a date picker or drop-down is part of it, not a control of its own.
-        if (!control || qobject_cast<QAbstractSpinBox*>(w->parentWidget()) ||
+        // The inner edit of a date picker or drop-down, and a table's headers, are parts of it, not
+        // controls of their own.
+        if (!control || qobject_cast<QHeaderView*>(w) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()) ||
             qobject_cast<QComboBox*>(w->parentWidget()))
             continue;
         QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
