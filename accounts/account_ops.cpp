@@ -73,7 +73,8 @@ Money balanceFloor(const QSqlDatabase&, qint64) {
     return Money();
 }
 
-Outcome editAccount(const QSqlDatabase& db, qint64 id, const QString& name, const QString& note, Money opening) {
+Outcome editAccount(const QSqlDatabase& db, qint64 id, const QString& name, const QString& note,
+                    Money opening) {
     store::Transaction t(db);
     const std::optional<QString> old = nameOf(db, id);
     if (!old) return Outcome::NoSuchAccount;

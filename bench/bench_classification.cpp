@@ -22,8 +22,8 @@ QString s(const char* text) {
 void renameBothWays(const QSqlDatabase& db, bool category, const QString& from, const QString& to) {
     const entries::ClassificationTables& t = entries::expenseTables();
     const auto rename = [&](const QString& a, const QString& b) {
-        const entries::ClassOutcome o =
-            category ? entries::renameCategory(db, t, a, b) : entries::renameSubcategory(db, t, s("饮食"), a, b);
+        const entries::ClassOutcome o = category ? entries::renameCategory(db, t, a, b)
+                                                 : entries::renameSubcategory(db, t, s("饮食"), a, b);
         if (o != entries::ClassOutcome::Done)
             throw store::DbError(QStringLiteral("rename %1 refused").arg(a));
     };

@@ -128,7 +128,8 @@ void TEntryBrowser::buildForm() {
         {QStringLiteral("备注"), twin_.remarkWidth, QString(),
          FooterCell::count(twin_.countFormat).align(Qt::AlignCenter).colors(kMaroon).boldFont()},
     });
-    dbgrdh->setListName(twin_.kind == entries::Kind::Income ? QStringLiteral("收入记录") : QStringLiteral("支出记录"));
+    dbgrdh->setListName(twin_.kind == entries::Kind::Income ? QStringLiteral("收入记录")
+                                                            : QStringLiteral("支出记录"));
     dbgrdh->setMinimumSize(14 + 500 + twin_.remarkWidth + 20, 330);
     list_ = new entries::EntryListModel(this);
     list_->setObjectName(twin_.kind == entries::Kind::Income ? QStringLiteral("qrysr")

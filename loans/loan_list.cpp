@@ -144,7 +144,6 @@ LoanListWindow::LoanListWindow(QWidget* owner, const LoanListSide& side)
 
 LoanListWindow::~LoanListWindow() = default;
 
-
 void LoanListWindow::btn1Click() {
     if (side_.kind == Kind::Borrowing) {
         TaddJRfrm w(this);

@@ -296,16 +296,17 @@ void TYFLTJfrm::buildCharts(const reports::Statistics& s) {
         months.categories << QString::number(m.month);
         months.values.push_back(m.totals);
     }
-    dbcht[0] =
-        makePie(form->pnlGrids, QStringLiteral("dbcht1"), QStringLiteral("月度收入项目分析图表"), true, s.monthIncome);
-    dbcht[1] =
-        makePie(form->pnlGrids, QStringLiteral("dbcht2"), QStringLiteral("月度支出项目分析图表"), true, s.monthExpense);
+    dbcht[0] = makePie(form->pnlGrids, QStringLiteral("dbcht1"), QStringLiteral("月度收入项目分析图表"), true,
+                       s.monthIncome);
+    dbcht[1] = makePie(form->pnlGrids, QStringLiteral("dbcht2"), QStringLiteral("月度支出项目分析图表"), true,
+                       s.monthExpense);
     dbcht[2] = makeBars(form->pnlGrids, QStringLiteral("dbcht3"), QStringLiteral("月度日收支分析图表"), days);
-    dbcht[3] = makeBars(form->pnlGrids, QStringLiteral("dbcht4"), QStringLiteral("年度月收支分析图表"), months);
-    dbcht[4] =
-        makePie(form->pnlGrids, QStringLiteral("dbcht5"), QStringLiteral("年度收入项目分析图表"), false, s.yearIncome);
-    dbcht[5] =
-        makePie(form->pnlGrids, QStringLiteral("dbcht6"), QStringLiteral("年度支出项目分析图表"), false, s.yearExpense);
+    dbcht[3] =
+        makeBars(form->pnlGrids, QStringLiteral("dbcht4"), QStringLiteral("年度月收支分析图表"), months);
+    dbcht[4] = makePie(form->pnlGrids, QStringLiteral("dbcht5"), QStringLiteral("年度收入项目分析图表"),
+                       false, s.yearIncome);
+    dbcht[5] = makePie(form->pnlGrids, QStringLiteral("dbcht6"), QStringLiteral("年度支出项目分析图表"),
+                       false, s.yearExpense);
     // The charts cover the three grids: they share the grids' cells and grow with them.
     for (QChartView* v : dbcht) {
         form->layoutGrids->addWidget(v, 0, 0, 2, 2);

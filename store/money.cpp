@@ -79,13 +79,18 @@ namespace {
 char16_t narrow(char16_t c) {
     if (c >= 0xFF01 && c <= 0xFF5E) c = char16_t(c - 0xFEE0); // full-width ASCII
     switch (c) {
-    case 0x3002: return u'.'; // 。
-    case 0x00A5: return 0xFFE5; // ¥ -> ￥
-    default: return c;
+    case 0x3002:
+        return u'.'; // 。
+    case 0x00A5:
+        return 0xFFE5; // ¥ -> ￥
+    default:
+        return c;
     }
 }
 
-bool asciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool asciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 } // namespace
 

@@ -137,7 +137,9 @@ public:
         // view hears of the reset.
         disconnect(remapOnReset_);
         remap(m);
-        if (m) remapOnReset_ = connect(m, &QAbstractItemModel::modelReset, this, [this] { remap(sourceModel()); });
+        if (m)
+            remapOnReset_ =
+                connect(m, &QAbstractItemModel::modelReset, this, [this] { remap(sourceModel()); });
         QIdentityProxyModel::setSourceModel(m);
     }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override {
@@ -293,7 +295,8 @@ FooterGrid::FooterGrid(QWidget* parent) : QWidget(parent) {
 
     QHeaderView* header = view_->horizontalHeader();
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (!sizing_ && proxy_ && logical < proxy_->entry.size()) dragged_.insert(proxy_->entry[logical], size);
+        if (!sizing_ && proxy_ && logical < proxy_->entry.size())
+            dragged_.insert(proxy_->entry[logical], size);
         placeFooter();
     });
     connect(header, &QHeaderView::sectionMoved, this, [this] { placeFooter(); });

@@ -70,7 +70,8 @@ QFont programFont(int pointSize) {
 
 void applyStandardStyle(QWidget* window) {
     Qt::WindowFlags flags = window->windowFlags();
-    flags &= ~(Qt::WindowMinimizeButtonHint | Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    flags &=
+        ~(Qt::WindowMinimizeButtonHint | Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     // Resizable and maximisable: on a small screen the user makes room for a long list.
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
              Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint;

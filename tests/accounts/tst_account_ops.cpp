@@ -182,23 +182,29 @@ private Q_SLOTS:
             return QList<qint64>{r.value(QStringLiteral("起始金额")).toLongLong(),
                                  r.value(QStringLiteral("余额")).toLongLong()};
         };
-        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QStringLiteral("新"), Money::fromFen(250)),
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QStringLiteral("新"),
+                                       Money::fromFen(250)),
                  Outcome::Done);
         QCOMPARE(figures(QStringLiteral("钱包")), (QList<qint64>{250, 200}));
-        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QStringLiteral("新"), Money::fromFen(50)),
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QStringLiteral("新"),
+                                       Money::fromFen(50)),
                  Outcome::Done);
         QCOMPARE(figures(QStringLiteral("钱包")), (QList<qint64>{50, 0})); // down to the floor itself
         QVERIFY_LEDGER(fx);
         // One fen further would leave the balance below zero: nothing of the step lands.
-        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("现金"), QStringLiteral("改"), Money::fromFen(49)),
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("现金"), QStringLiteral("改"),
+                                       Money::fromFen(49)),
                  Outcome::BelowFloor);
         QCOMPARE(figures(QStringLiteral("钱包")), (QList<qint64>{50, 0}));
-        QCOMPARE(fx.account(QStringLiteral("钱包")).value(QStringLiteral("备注")).toString(), QStringLiteral("新"));
+        QCOMPARE(fx.account(QStringLiteral("钱包")).value(QStringLiteral("备注")).toString(),
+                 QStringLiteral("新"));
         QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(), Money::fromFen(-1)),
                  Outcome::BadAmount);
-        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(), Money::limit() + Money::fromFen(1)),
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(),
+                                       Money::limit() + Money::fromFen(1)),
                  Outcome::BadAmount);
-        QCOMPARE(accounts::editAccount(fx.db(), 999, QStringLiteral("x"), QString(), Money()), Outcome::NoSuchAccount);
+        QCOMPARE(accounts::editAccount(fx.db(), 999, QStringLiteral("x"), QString(), Money()),
+                 Outcome::NoSuchAccount);
         QCOMPARE(accounts::balanceFloor(fx.db(), id), Money());
         QVERIFY_LEDGER(fx);
     }

@@ -202,9 +202,9 @@ private Q_SLOTS:
                               << ""
                               << "钱包" << qint64(0) << "";
         QTest::newRow("as an input method types it") << "钱包"
-                                  << "￥１，０００．５"
-                                  << ""
-                                  << "钱包" << qint64(100050) << "";
+                                                     << "￥１，０００．５"
+                                                     << ""
+                                                     << "钱包" << qint64(100050) << "";
         QTest::newRow("limit") << "钱包"
                                << "9999999999999.99"
                                << ""
@@ -369,7 +369,8 @@ private Q_SLOTS:
         const QString bad = QStringLiteral("\"起始金额\"必须是不小于0的数字");
         QTest::newRow("up") << "２．５０" << done << qint64(250) << qint64(200);
         QTest::newRow("down to a zero balance") << "0.5" << done << qint64(50) << qint64(0);
-        QTest::newRow("below zero") << "0.49" << "起始金额改为该数后，账户余额将不足，不能修改！" << qint64(100)
+        QTest::newRow("below zero") << "0.49"
+                                    << "起始金额改为该数后，账户余额将不足，不能修改！" << qint64(100)
                                     << qint64(50);
         QTest::newRow("negative") << "-1" << bad << qint64(100) << qint64(50);
         QTest::newRow("empty") << "" << bad << qint64(100) << qint64(50);

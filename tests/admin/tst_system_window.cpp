@@ -10,6 +10,7 @@
 #include "ui/capslock_lamp.h"
 #include "ui/dashboard.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QAccessible>
 #include <QtTest>
 
 using store::Money;

@@ -167,8 +167,10 @@ private Q_SLOTS:
         QCOMPARE(w.grid()->footerText(QStringLiteral("日期")), QStringLiteral("合  计："));
         // Unfiltered, the footer is the dashboard's month figure.
         if (byDate && category.isEmpty())
-            QCOMPARE(sum, QStringLiteral("￥") +
-                              store::monthTotal(fx.db(), QStringLiteral("收入金额"), QStringLiteral("收支表")).text());
+            QCOMPARE(
+                sum,
+                QStringLiteral("￥") +
+                    store::monthTotal(fx.db(), QStringLiteral("收入金额"), QStringLiteral("收支表")).text());
     }
 
     // What a screen reader meets in a browser and a recording window: the list by name with only
@@ -180,10 +182,12 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTableView* view = w.grid()->view();
-        QCOMPARE(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name), QStringLiteral("收入记录"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name),
+                 QStringLiteral("收入记录"));
         QCOMPARE(accessible::columnTitles(view),
                  QStringList({"日期", "收入项目", "收入名称", "收入金额", "结算账户", "备注"}));
-        QCOMPARE(accessible::rowTexts(view, 0), QStringList({"2026/5/16", "工资", "基本工资", "7.00", "现金", ""}));
+        QCOMPARE(accessible::rowTexts(view, 0),
+                 QStringList({"2026/5/16", "工资", "基本工资", "7.00", "现金", ""}));
         QCOMPARE(accessible::unnamedControls(&w).join(u','), QString());
         QCOMPARE(QAccessible::queryAccessibleInterface(child<QDateEdit>(w, "dtp1"))->text(QAccessible::Name),
                  QStringLiteral("起始日期"));

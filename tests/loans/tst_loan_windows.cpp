@@ -151,9 +151,11 @@ private Q_SLOTS:
         if (window == "addJR") w = std::make_unique<TaddJRfrm>();
         if (window == "addJC") w = std::make_unique<TaddJCfrm>();
         if (window == "updateJR")
-            w = std::make_unique<TupdateJRfrm>(nullptr, listRow(fx, Kind::Borrowing, addLoan(fx, Kind::Borrowing, X, 100)));
+            w = std::make_unique<TupdateJRfrm>(
+                nullptr, listRow(fx, Kind::Borrowing, addLoan(fx, Kind::Borrowing, X, 100)));
         if (window == "updateJC")
-            w = std::make_unique<Tupdatejcfrm>(nullptr, listRow(fx, Kind::Lending, addLoan(fx, Kind::Lending, X, 100)));
+            w = std::make_unique<Tupdatejcfrm>(
+                nullptr, listRow(fx, Kind::Lending, addLoan(fx, Kind::Lending, X, 100)));
         QVERIFY(showActive(*w));
         auto* dtp1 = child<QDateEdit>(*w, "dtp1");
         dtp1->setFocus(Qt::TabFocusReason); // as Tab reaches it: the year selected

@@ -334,8 +334,11 @@ QList<StepMaker> stepMakers() {
 
 QList<StepMaker> accountSteps() {
     return {
-        {QStringLiteral("add account"), 20, addAccount}, {QStringLiteral("rename account"), 6, renameAccount},
-        {QStringLiteral("account note"), 3, setNote},    {QStringLiteral("edit account"), 4, editAccount},    {QStringLiteral("delete account"), 6, deleteAccount},
+        {QStringLiteral("add account"), 20, addAccount},
+        {QStringLiteral("rename account"), 6, renameAccount},
+        {QStringLiteral("account note"), 3, setNote},
+        {QStringLiteral("edit account"), 4, editAccount},
+        {QStringLiteral("delete account"), 6, deleteAccount},
         {QStringLiteral("transfer"), 30, transfer},
     };
 }

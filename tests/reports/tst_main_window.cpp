@@ -290,10 +290,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QMetaObject::invokeMethod(w->tmr1, "timeout");
         QTableView* view = w->DBGrideh1->view();
-        QCOMPARE(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name), QStringLiteral("资金账户"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name),
+                 QStringLiteral("资金账户"));
         QCOMPARE(accessible::columnTitles(view),
-                 QStringList({"账户名称", "起始金额", "收入", "支出", "借入", "付还款", "借出", "收借款", "转入",
-                              "转出", "余额", "备注"}));
+                 QStringList({"账户名称", "起始金额", "收入", "支出", "借入", "付还款", "借出", "收借款",
+                              "转入", "转出", "余额", "备注"}));
         QCOMPARE(accessible::rowTexts(view, 0),
                  QStringList({"现金", "120.5", "", "", "", "", "", "", "", "", "120.50", "零用"}));
         const QStringList names = accessible::visibleNames(w.get());

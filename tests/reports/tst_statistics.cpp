@@ -292,8 +292,7 @@ private Q_SLOTS:
         out("2026-06-01", "午餐", 88888); // the month after: only in the year
 
         TYFLTJfrm w(nullptr, ShownMonth{2026, 5, Money::fromFen(400000), Money::fromFen(9500)});
-        QCOMPARE(shownRows(w, "dbgrdh13"),
-                 QStringList({"2026/5/1|3000.00|80.00", "2026/5/9|1000.00|15.00"}));
+        QCOMPARE(shownRows(w, "dbgrdh13"), QStringList({"2026/5/1|3000.00|80.00", "2026/5/9|1000.00|15.00"}));
         // The first day is selected; its entries come newest first.
         QCOMPARE(shownRows(w, "dbgrdh11"), QStringList{"2026/5/1|工资|月薪|3000.00|现金|"});
         QCOMPARE(shownRows(w, "dbgrdh12"), QStringList({"2026/5/1|饮食|晚餐|60.00|现金|第二笔",

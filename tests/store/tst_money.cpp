@@ -87,7 +87,8 @@ private Q_SLOTS:
         const store::AmountParse p = store::parseAmount(text);
         QCOMPARE(p.status, status);
         QCOMPARE(p.value.fen(), fen);
-        QCOMPARE(p.negative, p.status != AmountStatus::NotNumber && (text.contains(u'-') || text.contains(u'－')) &&
+        QCOMPARE(p.negative, p.status != AmountStatus::NotNumber &&
+                                 (text.contains(u'-') || text.contains(u'－')) &&
                                  text != QStringLiteral("-0"));
     }
 

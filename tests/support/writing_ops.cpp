@@ -130,8 +130,9 @@ QList<WritingOp> makeTable() {
         // A rename, a note and a corrected opening amount in one step.
         {QStringLiteral("edit-account"), accountsWithRecords,
          [](const QSqlDatabase& db) {
-             expectDone(accounts::editAccount(db, accountId(db, QStringLiteral("现金")), QStringLiteral("零用钱"),
-                                              QStringLiteral("新备注"), store::Money::fromFen(123456)));
+             expectDone(accounts::editAccount(db, accountId(db, QStringLiteral("现金")),
+                                              QStringLiteral("零用钱"), QStringLiteral("新备注"),
+                                              store::Money::fromFen(123456)));
          }},
         {QStringLiteral("account-note"), accountsWithRecords,
          [](const QSqlDatabase& db) {
@@ -171,8 +172,8 @@ QList<WritingOp> makeTable() {
          }},
         {QStringLiteral("rename-subcategory"), classified,
          [](const QSqlDatabase& db) {
-             expectDone(entries::renameSubcategory(db, entries::incomeTables(), QStringLiteral("工资"), QStringLiteral("月薪"),
-                                                   QStringLiteral("工资收入")));
+             expectDone(entries::renameSubcategory(db, entries::incomeTables(), QStringLiteral("工资"),
+                                                   QStringLiteral("月薪"), QStringLiteral("工资收入")));
          }},
         // Takes the Category's Subcategories with it.
         {QStringLiteral("delete-category"), classified,

@@ -7,13 +7,13 @@
 
 #include <QAccessible>
 #include <QHeaderView>
-#include <QLineEdit>
-#include <QVBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using store::Money;
@@ -103,8 +103,7 @@ private Q_SLOTS:
         g.setModel(&model);
 
         QCOMPARE(shownTitles(g.view()), QStringList({"账户名称", "起始金额", "余额", "备注"}));
-        QCOMPARE(g.view()->horizontalHeader()->sectionSize(g.section(QStringLiteral("备注"))),
-                 128);
+        QCOMPARE(g.view()->horizontalHeader()->sectionSize(g.section(QStringLiteral("备注"))), 128);
         QCOMPARE(g.footerText(QStringLiteral("账户名称")), QStringLiteral("合   计："));
         QCOMPARE(g.footerText(QStringLiteral("起始金额")), QStringLiteral("￥13332.50"));
         QCOMPARE(g.footerText(QStringLiteral("余额")), QStringLiteral("￥13332.50"));
@@ -158,8 +157,7 @@ private Q_SLOTS:
         QCOMPARE(l->text(), QStringLiteral("￥9999999999999.99"));
         QVERIFY(l->sizeHint().width() <=
                 g.view()->horizontalHeader()->sectionSize(g.section(QStringLiteral("余额"))));
-        QCOMPARE(g.view()->horizontalHeader()->sectionSize(g.section(QStringLiteral("备注"))),
-                 60);
+        QCOMPARE(g.view()->horizontalHeader()->sectionSize(g.section(QStringLiteral("备注"))), 60);
     }
 
     void footerCoversOnlyTheListedRows_data() {
@@ -256,7 +254,8 @@ private Q_SLOTS:
         auto* g = new ui::FooterGrid(&w);
         auto* after = new QLineEdit(&w);
         auto* lay = new QVBoxLayout(&w);
-        for (QWidget* c : {static_cast<QWidget*>(before), static_cast<QWidget*>(g), static_cast<QWidget*>(after)})
+        for (QWidget* c :
+             {static_cast<QWidget*>(before), static_cast<QWidget*>(g), static_cast<QWidget*>(after)})
             lay->addWidget(c);
         g->setColumns(accountColumns());
         g->setModel(&model);

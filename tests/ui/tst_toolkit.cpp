@@ -10,11 +10,11 @@
 
 #include <QAccessible>
 #include <QDialog>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -182,7 +182,8 @@ private Q_SLOTS:
         QVERIFY(big.maximumHeight() > big.minimumHeight());
         QVERIFY(big.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(area.contains(big.geometry().topLeft()));
-        QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name), QStringLiteral("金额"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name),
+                 QStringLiteral("金额"));
 
         QDialog small(&opener);
         new QVBoxLayout(&small);
@@ -192,7 +193,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&small));
         QCOMPARE(small.size(), QSize(200, 100)); // the design size, where it fits
         const QPoint offset = small.frameGeometry().center() - opener.frameGeometry().center();
-        QVERIFY2(offset.manhattanLength() <= 30, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+        QVERIFY2(offset.manhattanLength() <= 30,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
     void capsLockLamp() {
