@@ -156,6 +156,8 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
              .boldFont()},
     });
     DBGrideh1->setListName(QStringLiteral("资金账户"));
+    // A credit account's debt stands out.
+    DBGrideh1->showNegativeInRed(QStringLiteral("余额"));
     bindGrid();
 
     // The clock draws each text twice, a dark copy one pixel below the white one; as a shadow of

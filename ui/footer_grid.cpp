@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -125,6 +126,7 @@ public:
     QHash<int, QString> formats; // by view column
     QList<int> entry;            // view column -> index into fields
     QList<int> source;           // view column -> column of the list
+    QSet<int> negativeRed;       // view columns of amounts whose values below zero show in red
 
     void setFields(const QStringList& f) {
         beginResetModel();
@@ -162,6 +164,9 @@ public:
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::ForegroundRole && negativeRed.contains(index.column()) &&
+            QIdentityProxyModel::data(index, Qt::EditRole).toLongLong() < 0)
+            return QColor(Qt::red);
         const auto f = formats.constFind(index.column());
         if (f != formats.cend() && *f == QLatin1String(kDateColumn)) {
             const QVariant v = QIdentityProxyModel::data(index, role);
@@ -388,13 +393,20 @@ void FooterGrid::applyColumns() {
     if (!proxy_) return;
     QHeaderView* header = view_->horizontalHeader();
     proxy_->formats.clear();
+    proxy_->negativeRed.clear();
     const QScopedValueRollback sizing(sizing_, true);
     for (int s = 0; s < proxy_->entry.size(); ++s) {
         const int i = proxy_->entry[s];
         header->resizeSection(s, widthOf(i));
         if (!columns_[i].displayFormat.isEmpty()) proxy_->formats.insert(s, columns_[i].displayFormat);
+        if (negativeRedFields_.contains(columns_[i].field)) proxy_->negativeRed.insert(s);
     }
     placeFooter();
+}
+
+void FooterGrid::showNegativeInRed(const QString& field) {
+    negativeRedFields_.insert(field);
+    applyColumns();
 }
 
 void FooterGrid::setFooterShown(bool shown) {

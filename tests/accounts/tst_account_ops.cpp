@@ -182,30 +182,41 @@ private Q_SLOTS:
             return QList<qint64>{r.value(QStringLiteral("起始金额")).toLongLong(),
                                  r.value(QStringLiteral("余额")).toLongLong()};
         };
-        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QStringLiteral("新"),
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QStringLiteral("新"), {},
                                        Money::fromFen(250)),
                  Outcome::Done);
         QCOMPARE(figures(QStringLiteral("钱包")), (QList<qint64>{250, 200}));
-        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QStringLiteral("新"),
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QStringLiteral("新"), {},
                                        Money::fromFen(50)),
                  Outcome::Done);
         QCOMPARE(figures(QStringLiteral("钱包")), (QList<qint64>{50, 0})); // down to the floor itself
         QVERIFY_LEDGER(fx);
         // One fen further would leave the balance below zero: nothing of the step lands.
-        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("现金"), QStringLiteral("改"),
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("现金"), QStringLiteral("改"), {},
                                        Money::fromFen(49)),
                  Outcome::BelowFloor);
         QCOMPARE(figures(QStringLiteral("钱包")), (QList<qint64>{50, 0}));
         QCOMPARE(fx.account(QStringLiteral("钱包")).value(QStringLiteral("备注")).toString(),
                  QStringLiteral("新"));
-        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(), Money::fromFen(-1)),
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(), {}, Money::fromFen(-1)),
                  Outcome::BadAmount);
-        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(),
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(), {},
                                        Money::limit() + Money::fromFen(1)),
                  Outcome::BadAmount);
-        QCOMPARE(accounts::editAccount(fx.db(), 999, QStringLiteral("x"), QString(), Money()),
+        QCOMPARE(accounts::editAccount(fx.db(), 999, QStringLiteral("x"), QString(), {}, Money()),
                  Outcome::NoSuchAccount);
-        QCOMPARE(accounts::balanceFloor(fx.db(), id), Money());
+        // A card may be corrected into a debt, down to its limit once what it spent is counted.
+        const accounts::Credit card{true, Money::fromFen(1000)};
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(), card, Money::fromFen(-450)),
+                 Outcome::Done);
+        QCOMPARE(figures(QStringLiteral("钱包")), (QList<qint64>{-450, -500}));
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(), card, Money::fromFen(-951)),
+                 Outcome::BelowFloor);
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(), card, Money::fromFen(-1001)),
+                 Outcome::BadAmount);
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(), card, Money::fromFen(-950)),
+                 Outcome::Done);
+        QCOMPARE(figures(QStringLiteral("钱包")), (QList<qint64>{-950, -1000}));
         QVERIFY_LEDGER(fx);
     }
 
