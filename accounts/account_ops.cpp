@@ -91,12 +91,15 @@ Outcome editAccount(const QSqlDatabase& db, qint64 id, const QString& name, cons
     if (!old) return Outcome::NoSuchAccount;
     if (name != *old && accountNameTaken(db, name, id)) return Outcome::NameTaken;
     if (!validCredit(credit)) return Outcome::BadLimit;
-    if (opening && (*opening < -credit.limit || *opening > Money::limit())) return Outcome::BadAmount;
     QSqlQuery q = store::exec(db, QStringLiteral("SELECT 起始金额, 余额 FROM 账户 WHERE id = ?"), {id});
     q.next();
     const Money balance = store::moneyOf(q.value(1));
     const Money difference = opening ? *opening - store::moneyOf(q.value(0)) : Money();
     q.finish();
+    // An opening amount left as it was is history, not a new debt: only a corrected one answers to
+    // the limits an added account's does.
+    if (!difference.isZero() && (*opening < -credit.limit || *opening > Money::limit()))
+        return Outcome::BadAmount;
     // What was owed before the correction decides between the kind and limit refusals; the
     // correction itself then answers to the same floor every operation keeps.
     if (balance < Money()) {

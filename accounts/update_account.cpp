@@ -88,9 +88,10 @@ void Tupdatefrm::btn1Click() {
     const QString openingText = form->edt3->text();
     const std::optional<store::Money> opening =
         openingText.trimmed().isEmpty() ? std::nullopt : ui::amountCheck(openingText);
-    if (!opening || (!credit.credit && store::parseAmount(openingText).negative))
-        return restoreOpening(badOpening);
+    if (!opening) return restoreOpening(badOpening);
     const bool corrected = opening->text() != opening_;
+    if (corrected && !credit.credit && store::parseAmount(openingText).negative)
+        return restoreOpening(badOpening);
     const auto refuseLimit = [this](const QString& text) {
         ui::warn(text);
         form->edt2->setFocus();
@@ -121,7 +122,7 @@ void Tupdatefrm::btn1Click() {
         refuseLimit(QStringLiteral("该账户已欠款 %1，信用额度不能低于欠款！").arg(owed().text()));
     };
 
-    switch (accounts::editAccount(db, id_, name, note, credit, *opening)) {
+    switch (accounts::editAccount(db, id_, name, note, credit, corrected ? opening : std::nullopt)) {
     case accounts::Outcome::Done:
         break;
     case accounts::Outcome::NameTaken:

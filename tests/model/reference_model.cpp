@@ -177,10 +177,11 @@ Step editAccount(Rng& rng, const Model& m0) {
             const Account* other = m.account(name);
             if (other && other->id != id) return QStringLiteral("NameTaken");
             if (!validCredit(credit, limit)) return QStringLiteral("BadLimit");
-            if (opening && (*opening < -limit || *opening > Money::limit().fen())) return QStringLiteral("BadAmount");
+            const qint64 difference = opening ? *opening - a->opening : 0;
+            if (difference != 0 && (*opening < -limit || *opening > Money::limit().fen()))
+                return QStringLiteral("BadAmount");
             if (a->balance < 0 && !credit) return QStringLiteral("StillOwing");
             if (a->balance < -limit) return QStringLiteral("LimitBelowDebt");
-            const qint64 difference = opening ? *opening - a->opening : 0;
             const qint64 balance = a->balance + difference;
             if (difference != 0 && balance < -limit) return QStringLiteral("BelowFloor");
             if (balance > Money::limit().fen()) return QStringLiteral("BadAmount");

@@ -180,15 +180,15 @@ private Q_SLOTS:
         QCOMPARE(w->lbl6->text(), QStringLiteral("680.00"));
         QCOMPARE(w->DBGrideh1->footerText(QStringLiteral("余额")), QStringLiteral("￥630.00"));
         const QAbstractItemModel* m = w->DBGrideh1->view()->model();
-        const int balance = fx.dm->qry1->record().indexOf(QStringLiteral("余额"));
-        QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("招商信用卡"));
+        const int balance = w->DBGrideh1->section(QStringLiteral("余额"));
+        QCOMPARE(m->index(0, w->DBGrideh1->section(QStringLiteral("账户名称"))).data().toString(),
+                 QStringLiteral("招商信用卡"));
         QCOMPARE(m->index(0, balance).data().toString(), QStringLiteral("-320.00"));
         QCOMPARE(m->index(0, balance).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
         QVERIFY(!m->index(1, balance).data(Qt::ForegroundRole).isValid());
         // The grid keeps its columns: kind and limit are not among them.
-        const QHeaderView* header = w->DBGrideh1->view()->horizontalHeader();
         for (const char* hidden : {"账户类型", "信用额度"})
-            QVERIFY(header->isSectionHidden(fx.dm->qry1->record().indexOf(QString::fromUtf8(hidden))));
+            QCOMPARE(w->DBGrideh1->section(QString::fromUtf8(hidden)), -1);
     }
 
     // The account buttons and "账户存取" run the account commands; the grid, its footers and the
