@@ -5,6 +5,7 @@
 #include "store/db.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
+#include "ui/busy_cursor.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
 #include "ui/window_style.h"
@@ -56,8 +57,13 @@ void Tupdatefrm::btn1Click() {
     };
     if (renamed && accounts::accountNameTaken(db, name, id_)) return refuseName();
 
-    const accounts::Outcome outcome =
-        renamed ? accounts::renameAccount(db, id_, name, note) : accounts::setAccountNote(db, id_, note);
+    accounts::Outcome outcome;
+    {
+        // A rename is carried into every entry and loan that names the account.
+        ui::BusyCursor busy;
+        outcome =
+            renamed ? accounts::renameAccount(db, id_, name, note) : accounts::setAccountNote(db, id_, note);
+    }
     if (outcome == accounts::Outcome::NameTaken) return refuseName();
     if (outcome != accounts::Outcome::Done) {
         store::requery(*store::dmod1);
