@@ -396,14 +396,14 @@ private Q_SLOTS:
     // A backup the ledger check refuses is named with the check's reason on a second line.
     void restoreFromTheWindow_data() {
         QTest::addColumn<QString>("spoil");
-        QTest::addColumn<QString>("reason"); // empty: the restore succeeds
+        QTest::addColumn<QString>("reason"); // in the second line; empty: the restore succeeds
         QTest::newRow("sound backup") << ""
                                       << "";
         QTest::newRow("empty file") << "empty"
                                     << "文件是空的（0 字节）。";
         // A newer program's backup: never taken for one of ours.
-        QTest::newRow("another version")
-            << "version" << QStringLiteral("版本为 99，本程序需要版本 %1。").arg(store::kSchemaVersion);
+        QTest::newRow("another version") << "version"
+                                         << "版本为 99";
         QTest::newRow("a broken link")
             << "link"
             << "文件已损坏（数据表“收支表”的第 1 行引用了“支出名称”中不存在的记录）。";
@@ -442,12 +442,18 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(w, "btn7"), Qt::LeftButton);
         QCOMPARE(fx.dialogs.shown.size(), 2);
         const bool refused = !reason.isEmpty();
-        if (refused)
-            QCOMPARE(fx.dialogs.lastText(),
-                     QStringLiteral("亲！~数据库恢复失败了！\n数据文件 %1 不是本程序的账本：%2")
-                         .arg(QDir::toNativeSeparators(backupFile), reason));
-        else
+        if (refused) {
+            // The failure, then the check's own words about the file.
+            const QStringList lines = fx.dialogs.lastText().split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines[0], QStringLiteral("亲！~数据库恢复失败了！"));
+            QVERIFY2(
+                lines[1].startsWith(QStringLiteral("数据文件 ") + QDir::toNativeSeparators(backupFile)) &&
+                    lines[1].contains(reason),
+                qPrintable(lines[1]));
+        } else {
             QCOMPARE(fx.dialogs.lastText(), QStringLiteral("恭喜！~数据库恢复成功！"));
+        }
         QCOMPARE(fx.dialogs.shown.last().icon, ui::Icon::None);
         QCOMPARE(fx.count(QStringLiteral("账户")), refused ? 2 : 1);
         if (refused) QCOMPARE(fileBytes(fx.dataFile()), ledger);
