@@ -230,7 +230,7 @@ void ClassificationWindow::btn5Click() {
     ClassOutcome outcome;
     {
         ui::BusyCursor busy;
-        outcome = renameSubcategory(ledger(), kind.tables, oldName, name);
+        outcome = renameSubcategory(ledger(), kind.tables, category, oldName, name);
     }
     if (outcome == ClassOutcome::Duplicate)
         ui::dialogs().message(ui::ownTitle(), kind.subcategoryTakenOnRename,

@@ -32,18 +32,6 @@ namespace {
 const QStringList fieldsFirst = {"edt1", "edt2", "edt3", "cbb1", "dtp1"};
 
 // The correct windows keep a frame of their own and open at one place on the screen.
-class PlaceOnShow : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Show && !o->property("yunshan_placed").toBool()) {
-            o->setProperty("yunshan_placed", true);
-            static_cast<QWidget*>(o)->move(240, 150);
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 const LoanSide& borrowingSide() {
@@ -224,7 +212,8 @@ LoanCorrectWindow::LoanCorrectWindow(QWidget* owner, const LoanSide& side, const
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
-    installEventFilter(new PlaceOnShow(this));
+    // Placed like every other window: over the main window, not at a fixed spot of the screen.
+    ui::fitWindow(this);
     connect(btn1, &QPushButton::clicked, this, ui::guarded([this] { btn1Click(); }));
     FormCreate();
 }

@@ -87,6 +87,7 @@ LoanListWindow::LoanListWindow(QWidget* owner, const LoanListSide& side)
     const LoanTable& t = tableOf(side.kind);
     dbgrdh = form->dbgrdh;
     dbgrdh->setObjectName(side.gridName);
+    dbgrdh->setListName(side.caption);
     using ui::FooterCell;
     dbgrdh->setColumns({
         {QStringLiteral("日期"), 80, QString::fromLatin1(ui::kDateColumn),
@@ -143,11 +144,6 @@ LoanListWindow::LoanListWindow(QWidget* owner, const LoanListSide& side)
 }
 
 LoanListWindow::~LoanListWindow() = default;
-
-void LoanListWindow::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) return e->accept();
-    QDialog::keyPressEvent(e);
-}
 
 void LoanListWindow::btn1Click() {
     if (side_.kind == Kind::Borrowing) {
