@@ -52,8 +52,8 @@ Outcome renameAccount(const QSqlDatabase& db, qint64 id, const QString& name, co
     if (accountNameTaken(db, name, id)) return Outcome::NameTaken;
     store::exec(db, QStringLiteral("UPDATE 账户 SET 账户名称 = ?, 备注 = ? WHERE id = ?"), {name, note, id});
     // Entries and loans name their account; without this, correcting or deleting them later would
-    // move no account at all.
-    for (const char* table : {"收支表", "借入", "借出"})
+    // move no account at all. Recurring templates name it too, for the entries they will record.
+    for (const char* table : {"收支表", "借入", "借出", "定期收支"})
         store::exec(
             db, QStringLiteral("UPDATE %1 SET 结算账户 = ? WHERE 结算账户 = ?").arg(QString::fromUtf8(table)),
             {name, *old});

@@ -7,6 +7,7 @@
 #include "loans/loan_list.h"
 #include "entries/entry_browser.h"
 #include "platform/hotkey.h"
+#include "planning/planning_commands.h"
 #include "reports/statistics_window.h"
 #include "store/clock.h"
 #include "store/dmod1.h"
@@ -172,6 +173,8 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
         if (!tmr2->isActive()) tmr2->start();
     });
 
+    planning::attachToMainWindow(this);
+
     hotKey_ = platform::makeHotKey();
     connect(hotKey_.get(), &platform::HotKey::pressed, this, ui::guarded([this] { hotKeyPressed(); }));
 }
@@ -191,6 +194,7 @@ void Tzjzkfrm::loggedIn() {
     ui::triggerDashboardRefresh();
     ui::centreOnScreen(this);
     show();
+    emit sessionStarted();
 }
 
 QSqlRecord Tzjzkfrm::currentAccountRow() const {
@@ -252,6 +256,7 @@ void Tzjzkfrm::monthFigures() {
     monthExpense_ =
         store::monthTotal(db, QStringLiteral("支出金额"), QStringLiteral("收支表"), year_, month_);
     showFigure(lbl8, monthExpense_->text());
+    emit monthFiguresShown(year_, month_);
 }
 
 void Tzjzkfrm::showMonth() {

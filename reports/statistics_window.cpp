@@ -1,6 +1,7 @@
 // The statistics window.
 #include "reports/statistics_window.h"
 
+#include "planning/budget_display.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/artwork.h"
@@ -193,6 +194,7 @@ TYFLTJfrm::TYFLTJfrm(QWidget* owner, const reports::ShownMonth& shown)
         // The design texts are no amounts: a figure that could not be read shows nothing.
         figure->clear();
     }
+    planning::addMonthBudget(form->layoutMonth, form->grp3, shown_.year, shown_.month);
 
     const QString amount = QStringLiteral("0.00");
     form->dbgrdh13->setColumns({{QStringLiteral("日期"), 91, QString::fromLatin1(ui::kDateColumn), {}},
