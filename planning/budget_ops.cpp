@@ -40,6 +40,7 @@ Money spentBetween(const QSqlDatabase& db, const QString& category, const QStrin
 
 Level levelOf(Money spent, Money budget) {
     if (spent > budget) return Level::Red;
+    if (spent.isZero()) return Level::Green;
     // 80 % exactly is amber: spent / budget >= 4 / 5, in whole fen.
     if (spent.fen() * 5 >= budget.fen() * 4) return Level::Amber;
     return Level::Green;
