@@ -125,6 +125,8 @@ Step renameAccount(Rng& rng, const Model& m0) {
                         if (l.account == a->name) l.account = name;
                 for (Entry& e : m.entries)
                     if (e.account == a->name) e.account = name;
+                for (Plan& p : m.plans)
+                    if (p.account == a->name) p.account = name;
                 a->name = name;
                 a->note = note;
                 return QStringLiteral("Done");
@@ -193,6 +195,8 @@ Step clearLedger(Rng&, const Model&) {
                 m.borrowings.clear();
                 m.lendings.clear();
                 m.entries.clear();
+                m.budgets.clear();
+                m.plans.clear();
                 return QStringLiteral("Done");
             }};
 }
@@ -225,11 +229,32 @@ bool Model::classifiedEntries(bool income, const QString& category, const QStrin
 void Model::renameCategoryInEntries(bool income, const QString& from, const QString& to) {
     for (Entry& e : entries)
         if (e.income == income && e.category == from) e.category = to;
+    for (Plan& p : plans)
+        if (p.income == income && p.category == from) p.category = to;
+    if (income) return;
+    QMap<std::pair<QString, int>, std::optional<qint64>> renamed;
+    for (auto it = budgets.cbegin(); it != budgets.cend(); ++it)
+        renamed.insert({it.key().first == from ? to : it.key().first, it.key().second}, it.value());
+    budgets = renamed;
 }
 
 void Model::renameSubcategoryInEntries(bool income, const QString& from, const QString& to) {
     for (Entry& e : entries)
         if (e.income == income && e.subcategory == from) e.subcategory = to;
+    for (Plan& p : plans)
+        if (p.income == income && p.subcategory == from) p.subcategory = to;
+}
+
+void Model::classificationDeleted(bool income, const QString& category, const QString& subcategory) {
+    for (Plan& p : plans)
+        if (p.income == income && p.category == category &&
+            (subcategory.isNull() || p.subcategory == subcategory)) {
+            p.paused = true;
+            p.category.clear();
+            p.subcategory.clear();
+        }
+    if (income || !subcategory.isNull()) return;
+    budgets.removeIf([&](const auto& it) { return it.key().first == category; });
 }
 
 void Model::move(Account& a, Accumulator column, qint64 fen) {
@@ -240,7 +265,7 @@ void Model::move(Account& a, Accumulator column, qint64 fen) {
 
 QStringList Model::differences(const QSqlDatabase& db) const {
     return accountDifferences(*this, db) + classificationDifferences(*this, db) + loanDifferences(*this, db) +
-           entryDifferences(*this, db);
+           entryDifferences(*this, db) + planningDifferences(*this, db);
 }
 
 QStringList accountDifferences(const Model& model, const QSqlDatabase& db) {
@@ -289,7 +314,7 @@ QStringList accountDifferences(const Model& model, const QSqlDatabase& db) {
 QList<StepMaker> stepMakers() {
     // Clearing now and then (about once in 300 steps) lets a sequence build a ledger up again from
     // nothing; more often, it would seldom hold loans and entries to act on.
-    return accountSteps() + classificationSteps() + loanSteps() + entrySteps() +
+    return accountSteps() + classificationSteps() + loanSteps() + entrySteps() + planningSteps() +
            QList<StepMaker>{{QStringLiteral("clear the ledger"), 1, clearLedger}};
 }
 
