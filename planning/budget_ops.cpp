@@ -95,6 +95,24 @@ Money yearSpent(const QSqlDatabase& db, const QString& category, int year, int u
     return spentBetween(db, category, firstDay(year, 1), lastDay(year, upToMonth));
 }
 
+QHash<QString, Spending> spendingByCategory(const QSqlDatabase& db, int year, int month) {
+    // One range of the Category index per Category; the year's rows carry the month's with them.
+    QSqlQuery q = store::exec(db,
+                              QStringLiteral("SELECT 支出项目, SUM(CASE WHEN 日期 >= ? THEN 支出金额 END), SUM(支出金额) "
+                                             "FROM 收支表 INDEXED BY 收支表_支出预算 WHERE 收支类别 = '支出' AND 支出项目 IN "
+                                             "(SELECT 支出项目 FROM 支出项目) AND 日期 BETWEEN ? AND ? GROUP BY 支出项目"),
+                              {firstDay(year, month), firstDay(year, 1), lastDay(year, month)});
+    QHash<QString, Spending> out;
+    Spending& all = out[QString()];
+    while (q.next()) {
+        const Spending s{store::moneyOf(q.value(1)), store::moneyOf(q.value(2))};
+        out.insert(q.value(0).toString(), s);
+        all.month += s.month;
+        all.year += s.year;
+    }
+    return out;
+}
+
 std::optional<BudgetUse> totalUse(const QSqlDatabase& db, int year, int month) {
     const std::optional<Money> b = budgetFor(db, QString(), year, month);
     if (!b) return std::nullopt;

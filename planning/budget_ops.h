@@ -5,6 +5,7 @@
 #include "store/money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -39,6 +40,15 @@ enum class BudgetOutcome {
 store::Money monthSpent(const QSqlDatabase& db, const QString& category, int year, int month);
 // Expense from the first of January up to the end of the given month.
 store::Money yearSpent(const QSqlDatabase& db, const QString& category, int year, int upToMonth);
+
+// Every expense Category's spending of a month and of its year up to that month, in one pass over
+// the year's expense: what the budget window shows for many Categories at once. The whole month's
+// figures are under the empty key.
+struct Spending {
+    store::Money month;
+    store::Money year;
+};
+QHash<QString, Spending> spendingByCategory(const QSqlDatabase& db, int year, int month);
 
 struct BudgetUse {
     QString category; // empty: the whole month

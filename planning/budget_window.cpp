@@ -97,6 +97,7 @@ void Tysglfrm::FormCreate() {
     const std::optional<QString> selected = currentKey();
     keys_ = QStringList{QString()} + entries::categories(db, entries::Kind::Expense);
     budgets_.clear();
+    const QHash<QString, planning::Spending> spending = planning::spendingByCategory(db, year_, month_);
     tbl1->setRowCount(int(keys_.size()));
     const auto cell = [this](int row, int column, const QString& text, bool right = true) {
         auto* item = new QTableWidgetItem(text);
@@ -117,9 +118,9 @@ void Tysglfrm::FormCreate() {
             tbl1->item(row, Budget)->setForeground(QColor(0x90, 0x90, 0x90));
             continue;
         }
-        const planning::BudgetUse month{key, *budget, planning::monthSpent(db, key, year_, month_)};
-        const planning::BudgetUse year{key, Money::fromFen(budget->fen() * 12),
-                                       planning::yearSpent(db, key, year_, month_)};
+        const planning::Spending spent = spending.value(key);
+        const planning::BudgetUse month{key, *budget, spent.month};
+        const planning::BudgetUse year{key, Money::fromFen(budget->fen() * 12), spent.year};
         cell(row, Budget, budget->text());
         cell(row, Spent, month.spent.text());
         cell(row, Left, month.left().text());

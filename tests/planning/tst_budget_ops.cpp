@@ -78,6 +78,12 @@ private Q_SLOTS:
         QCOMPARE(planning::monthSpent(db, food, 2026, 5), Money::fromFen(3000));
         QCOMPARE(planning::monthSpent(db, QString(), 2026, 5), Money::fromFen(3400));
         QCOMPARE(planning::yearSpent(db, food, 2026, 5), Money::fromFen(4000));
+        // The one-pass figures of the budget window agree with the single sums.
+        const QHash<QString, planning::Spending> all = planning::spendingByCategory(db, 2026, 5);
+        for (const QString& key : {QString(), food, QStringLiteral("交通")}) {
+            QCOMPARE(all.value(key).month, planning::monthSpent(db, key, 2026, 5));
+            QCOMPARE(all.value(key).year, planning::yearSpent(db, key, 2026, 5));
+        }
         const std::vector<planning::BudgetUse> use = planning::monthUse(db, 2026, 5);
         QCOMPARE(use.size(), size_t(2));
         QCOMPARE(use[0].category, QString()); // the whole month first
