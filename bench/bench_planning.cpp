@@ -52,8 +52,11 @@ int main(int argc, char** argv) {
     std::printf("budgets set: %d\n", budgets);
 
     // 1,000 templates: a few with occurrences due, the rest starting within the next weeks.
-    const QString account = store::scalar(db, QStringLiteral("SELECT 账户名称 FROM 账户 ORDER BY id LIMIT 1")).toString();
-    const QString sub = store::scalar(db, QStringLiteral("SELECT 支出名称 FROM 支出名称 WHERE 支出项目 = '饮食' LIMIT 1")).toString();
+    const QString account =
+        store::scalar(db, QStringLiteral("SELECT 账户名称 FROM 账户 ORDER BY id LIMIT 1")).toString();
+    const QString sub =
+        store::scalar(db, QStringLiteral("SELECT 支出名称 FROM 支出名称 WHERE 支出项目 = '饮食' LIMIT 1"))
+            .toString();
     store::exec(db, QStringLiteral("PRAGMA synchronous = OFF"));
     for (int i = 0; i < 1000; ++i) {
         planning::Template t;

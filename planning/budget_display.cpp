@@ -29,9 +29,8 @@ QColor levelColour(Level level) {
 }
 
 QString useText(const BudgetUse& use) {
-    const QString rest = use.left() < Money()
-                             ? QStringLiteral("超出 %1").arg((-use.left()).text())
-                             : QStringLiteral("剩余 %1").arg(use.left().text());
+    const QString rest = use.left() < Money() ? QStringLiteral("超出 %1").arg((-use.left()).text())
+                                              : QStringLiteral("剩余 %1").arg(use.left().text());
     return QStringLiteral("预算 %1，已支出 %2，%3（%4）")
         .arg(use.budget.text(), use.spent.text(), rest, shareText(use.spent, use.budget));
 }
@@ -44,10 +43,11 @@ void showUse(QProgressBar* bar, const BudgetUse& use) {
         value = 0;
     bar->setValue(value);
     bar->setFormat(shareText(use.spent, use.budget));
-    bar->setStyleSheet(QStringLiteral("QProgressBar{border:1px solid #b8c4bc;border-radius:2px;background:#ffffff;"
-                                      "text-align:center;color:#202020;}"
-                                      "QProgressBar::chunk{background:%1;}")
-                           .arg(levelColour(use.level()).name()));
+    bar->setStyleSheet(
+        QStringLiteral("QProgressBar{border:1px solid #b8c4bc;border-radius:2px;background:#ffffff;"
+                       "text-align:center;color:#202020;}"
+                       "QProgressBar::chunk{background:%1;}")
+            .arg(levelColour(use.level()).name()));
     bar->setToolTip(useText(use));
     bar->setAccessibleName(useText(use));
 }

@@ -30,10 +30,11 @@ Money spentBetween(const QSqlDatabase& db, const QString& category, const QStrin
     if (category.isEmpty())
         return store::moneyOf(store::scalar(
             db, QStringLiteral("SELECT SUM(支出金额) FROM 收支表 WHERE 日期 BETWEEN ? AND ?"), {from, to}));
-    return store::moneyOf(store::scalar(db,
-                                        QStringLiteral("SELECT SUM(支出金额) FROM 收支表 WHERE 收支类别 = '支出' "
-                                                       "AND 支出项目 = ? AND 日期 BETWEEN ? AND ?"),
-                                        {category, from, to}));
+    return store::moneyOf(
+        store::scalar(db,
+                      QStringLiteral("SELECT SUM(支出金额) FROM 收支表 WHERE 收支类别 = '支出' "
+                                     "AND 支出项目 = ? AND 日期 BETWEEN ? AND ?"),
+                      {category, from, to}));
 }
 
 } // namespace
@@ -55,10 +56,11 @@ QString shareText(Money spent, Money budget) {
 }
 
 std::optional<Money> budgetFor(const QSqlDatabase& db, const QString& category, int year, int month) {
-    QSqlQuery q = store::exec(db,
-                              QStringLiteral("SELECT 金额 FROM 预算 WHERE ifnull(支出项目, '') = ? AND 月份 <= ? "
-                                             "ORDER BY 月份 DESC LIMIT 1"),
-                              {category, monthKey(year, month)});
+    QSqlQuery q =
+        store::exec(db,
+                    QStringLiteral("SELECT 金额 FROM 预算 WHERE ifnull(支出项目, '') = ? AND 月份 <= ? "
+                                   "ORDER BY 月份 DESC LIMIT 1"),
+                    {category, monthKey(year, month)});
     if (!q.next() || q.value(0).isNull()) return std::nullopt;
     return store::moneyOf(q.value(0));
 }
@@ -72,13 +74,15 @@ BudgetOutcome setBudget(const QSqlDatabase& db, const QString& category, int yea
         !store::scalar(db, QStringLiteral("SELECT 1 FROM 支出项目 WHERE 支出项目 = ?"), {category}).isValid())
         return BudgetOutcome::NoSuchCategory;
     const QString key = monthKey(year, month);
-    store::exec(db, QStringLiteral("DELETE FROM 预算 WHERE ifnull(支出项目, '') = ? AND 月份 = ?"), {category, key});
+    store::exec(db, QStringLiteral("DELETE FROM 预算 WHERE ifnull(支出项目, '') = ? AND 月份 = ?"),
+                {category, key});
     // Clearing a month that inherits nothing needs no row: "none" is what it reads anyway.
-    const bool earlier = store::scalar(db,
-                                       QStringLiteral("SELECT 金额 IS NOT NULL FROM 预算 WHERE ifnull(支出项目, '') "
-                                                      "= ? AND 月份 < ? ORDER BY 月份 DESC LIMIT 1"),
-                                       {category, key})
-                             .toBool();
+    const bool earlier =
+        store::scalar(db,
+                      QStringLiteral("SELECT 金额 IS NOT NULL FROM 预算 WHERE ifnull(支出项目, '') "
+                                     "= ? AND 月份 < ? ORDER BY 月份 DESC LIMIT 1"),
+                      {category, key})
+            .toBool();
     if (amount || earlier)
         store::exec(db, QStringLiteral("INSERT INTO 预算 (月份, 支出项目, 金额) VALUES (?, ?, ?)"),
                     {key, category.isEmpty() ? QVariant() : QVariant(category),
@@ -97,11 +101,12 @@ Money yearSpent(const QSqlDatabase& db, const QString& category, int year, int u
 
 QHash<QString, Spending> spendingByCategory(const QSqlDatabase& db, int year, int month) {
     // One range of the Category index per Category; the year's rows carry the month's with them.
-    QSqlQuery q = store::exec(db,
-                              QStringLiteral("SELECT 支出项目, SUM(CASE WHEN 日期 >= ? THEN 支出金额 END), SUM(支出金额) "
-                                             "FROM 收支表 INDEXED BY 收支表_支出预算 WHERE 收支类别 = '支出' AND 支出项目 IN "
-                                             "(SELECT 支出项目 FROM 支出项目) AND 日期 BETWEEN ? AND ? GROUP BY 支出项目"),
-                              {firstDay(year, month), firstDay(year, 1), lastDay(year, month)});
+    QSqlQuery q = store::exec(
+        db,
+        QStringLiteral("SELECT 支出项目, SUM(CASE WHEN 日期 >= ? THEN 支出金额 END), SUM(支出金额) "
+                       "FROM 收支表 INDEXED BY 收支表_支出预算 WHERE 收支类别 = '支出' AND 支出项目 IN "
+                       "(SELECT 支出项目 FROM 支出项目) AND 日期 BETWEEN ? AND ? GROUP BY 支出项目"),
+        {firstDay(year, month), firstDay(year, 1), lastDay(year, month)});
     QHash<QString, Spending> out;
     Spending& all = out[QString()];
     while (q.next()) {
@@ -123,12 +128,13 @@ std::vector<BudgetUse> monthUse(const QSqlDatabase& db, int year, int month) {
     std::vector<BudgetUse> out;
     if (std::optional<BudgetUse> total = totalUse(db, year, month)) out.push_back(*total);
     // The latest row per Category at or before the month, for Categories that still exist.
-    QSqlQuery q = store::exec(db,
-                              QStringLiteral("SELECT c.支出项目, (SELECT b.金额 FROM 预算 b WHERE b.支出项目 = "
-                                             "c.支出项目 AND b.月份 <= ? ORDER BY b.月份 DESC LIMIT 1) "
-                                             "FROM 支出项目 c WHERE c.支出项目 IN (SELECT 支出项目 FROM 预算) "
-                                             "ORDER BY c.rowid"),
-                              {monthKey(year, month)});
+    QSqlQuery q =
+        store::exec(db,
+                    QStringLiteral("SELECT c.支出项目, (SELECT b.金额 FROM 预算 b WHERE b.支出项目 = "
+                                   "c.支出项目 AND b.月份 <= ? ORDER BY b.月份 DESC LIMIT 1) "
+                                   "FROM 支出项目 c WHERE c.支出项目 IN (SELECT 支出项目 FROM 预算) "
+                                   "ORDER BY c.rowid"),
+                    {monthKey(year, month)});
     while (q.next()) {
         if (q.value(1).isNull()) continue;
         const QString category = q.value(0).toString();

@@ -32,12 +32,14 @@ Tysglfrm::Tysglfrm(QWidget* owner, int year, int month) : QDialog(owner), year_(
     lbl1 = new QLabel(this);
     lbl1->setObjectName(QStringLiteral("lbl1"));
     lbl1->setStyleSheet(QStringLiteral("color:#1f6a4a;font-weight:bold;"));
-    auto* note = new QLabel(QStringLiteral("预算从设定的月份起每月有效，直到再次修改；修改不影响以前月份的预算。"), this);
+    auto* note = new QLabel(
+        QStringLiteral("预算从设定的月份起每月有效，直到再次修改；修改不影响以前月份的预算。"), this);
     note->setStyleSheet(QStringLiteral("color:#808080;"));
     tbl1 = new QTableWidget(0, Columns, this);
     tbl1->setObjectName(QStringLiteral("tbl1"));
-    tbl1->setHorizontalHeaderLabels({QStringLiteral("预算项目"), QStringLiteral("月预算"), QStringLiteral("本月已支出"),
-                                     QStringLiteral("本月剩余"), QStringLiteral("本月使用"), QStringLiteral("本年已支出"),
+    tbl1->setHorizontalHeaderLabels({QStringLiteral("预算项目"), QStringLiteral("月预算"),
+                                     QStringLiteral("本月已支出"), QStringLiteral("本月剩余"),
+                                     QStringLiteral("本月使用"), QStringLiteral("本年已支出"),
                                      QStringLiteral("全年预算"), QStringLiteral("本年使用")});
     tbl1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tbl1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -124,7 +126,8 @@ void Tysglfrm::FormCreate() {
         cell(row, Budget, budget->text());
         cell(row, Spent, month.spent.text());
         cell(row, Left, month.left().text());
-        if (month.left() < Money()) tbl1->item(row, Left)->setForeground(planning::levelColour(planning::Level::Red));
+        if (month.left() < Money())
+            tbl1->item(row, Left)->setForeground(planning::levelColour(planning::Level::Red));
         cell(row, YearSpent, year.spent.text());
         cell(row, YearBudget, year.budget.text());
         cell(row, Use, QString());

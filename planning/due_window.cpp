@@ -31,8 +31,9 @@ Tdqtxfrm::Tdqtxfrm(QWidget* owner) : QDialog(owner) {
     lbl1->setObjectName(QStringLiteral("lbl1"));
     tbl1 = new QTableWidget(0, 5, this);
     tbl1->setObjectName(QStringLiteral("tbl1"));
-    tbl1->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("定期收支"), QStringLiteral("收支"),
-                                     QStringLiteral("金额"), QStringLiteral("结算账户")});
+    tbl1->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("定期收支"),
+                                     QStringLiteral("收支"), QStringLiteral("金额"),
+                                     QStringLiteral("结算账户")});
     tbl1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tbl1->setSelectionBehavior(QAbstractItemView::SelectRows);
     tbl1->verticalHeader()->hide();
@@ -79,8 +80,8 @@ void Tdqtxfrm::FormCreate() {
         const Occurrence& o = due_[size_t(row)];
         QString name = o.category + QLatin1Char('/') + o.subcategory;
         if (!o.remark.isEmpty()) name += QStringLiteral("（%1）").arg(o.remark);
-        const QStringList texts = {ui::shortDateText(o.date), name, entries::columnsOf(o.kind).kind, o.amount.text(),
-                                   o.account};
+        const QStringList texts = {ui::shortDateText(o.date), name, entries::columnsOf(o.kind).kind,
+                                   o.amount.text(), o.account};
         for (int c = 0; c < texts.size(); ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
             if (c == 0) item->setCheckState(Qt::Checked);
@@ -106,12 +107,13 @@ void Tdqtxfrm::btn1Click() {
     int recorded = 0;
     for (const Occurrence& o : chosen) {
         const entries::Outcome outcome = planning::recordOccurrence(db, o.templateId, o.date);
-        const QString what =
-            QStringLiteral("%1 %2/%3 %4").arg(ui::shortDateText(o.date), o.category, o.subcategory, o.amount.text());
+        const QString what = QStringLiteral("%1 %2/%3 %4")
+                                 .arg(ui::shortDateText(o.date), o.category, o.subcategory, o.amount.text());
         switch (outcome) {
         case entries::Outcome::Done:
             ++recorded;
-            if (o.kind == entries::Kind::Expense) expenses.insert({QDate(o.date.year(), o.date.month(), 1), o.category});
+            if (o.kind == entries::Kind::Expense)
+                expenses.insert({QDate(o.date.year(), o.date.month(), 1), o.category});
             break;
         case entries::Outcome::Overdraw:
             refused << what + QStringLiteral("：结算账户余额不足！");
@@ -139,9 +141,10 @@ void Tdqtxfrm::btn1Click() {
 void Tdqtxfrm::btn2Click() {
     const std::vector<Occurrence> chosen = checked();
     if (chosen.empty()) return ui::warn(QStringLiteral("请先勾选要跳过的项目！"));
-    if (!ui::dialogs().confirm(ui::ownTitle(),
-                               QStringLiteral("跳过所勾选的 %1 项定期收支吗？跳过的不会再提醒。").arg(chosen.size()),
-                               ui::Icon::Question))
+    if (!ui::dialogs().confirm(
+            ui::ownTitle(),
+            QStringLiteral("跳过所勾选的 %1 项定期收支吗？跳过的不会再提醒。").arg(chosen.size()),
+            ui::Icon::Question))
         return;
     const QSqlDatabase db = store::dmod1->con1();
     for (const Occurrence& o : chosen)

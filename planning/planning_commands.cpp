@@ -33,9 +33,8 @@ void attachToMainWindow(Tzjzkfrm* w) {
     QObject::connect(w, &Tzjzkfrm::monthFiguresShown, line,
                      ui::guarded([line](int year, int month) { line->show(year, month); }));
     // After the window is up: the list of due occurrences comes over it, not before it.
-    QObject::connect(w, &Tzjzkfrm::sessionStarted, w, [w] {
-        QTimer::singleShot(0, w, ui::guarded([w] { dueCheck(w); }));
-    });
+    QObject::connect(w, &Tzjzkfrm::sessionStarted, w,
+                     [w] { QTimer::singleShot(0, w, ui::guarded([w] { dueCheck(w); })); });
 }
 
 void budgetCommand(QWidget* owner, int year, int month) {
@@ -64,7 +63,8 @@ void overBudgetNotice(QDate date, const QString& category) {
     QStringList lines;
     for (const BudgetUse& u : over)
         lines << QStringLiteral("%1%2年%3月的预算 %4 已超出 %5（已支出 %6）。")
-                     .arg(u.category.isEmpty() ? QStringLiteral("全部支出") : QStringLiteral("“%1”").arg(u.category))
+                     .arg(u.category.isEmpty() ? QStringLiteral("全部支出")
+                                               : QStringLiteral("“%1”").arg(u.category))
                      .arg(date.year())
                      .arg(date.month())
                      .arg(u.budget.text(), (-u.left()).text(), u.spent.text());

@@ -82,7 +82,8 @@ void renderPlanningWindows(const ui::RenderContext& ctx) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ui::saveWindowPng(w, ctx, QStringLiteral("main_window_budget"));
         const reports::ShownMonth shown{
-            year, month, store::monthTotal(db, QStringLiteral("收入金额"), QStringLiteral("收支表"), year, month),
+            year, month,
+            store::monthTotal(db, QStringLiteral("收入金额"), QStringLiteral("收支表"), year, month),
             store::monthTotal(db, QStringLiteral("支出金额"), QStringLiteral("收支表"), year, month)};
         TYFLTJfrm YFLTJfrm(nullptr, shown);
         ui::saveWindowPng(YFLTJfrm, ctx, QStringLiteral("statistics_window_budget"));

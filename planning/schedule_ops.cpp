@@ -17,9 +17,9 @@ namespace planning {
 
 namespace {
 
-const QString kColumns = QStringLiteral(
-    "id, 收支类别, ifnull(收入项目, 支出项目), ifnull(收入名称, 支出名称), 金额, 结算账户, 备注, 周期, 间隔, 每月日, "
-    "起始日期, 结束日期, 次数, 暂停, 暂停原因, 下次日期, 下次序号");
+const QString kColumns = QStringLiteral("id, 收支类别, ifnull(收入项目, 支出项目), ifnull(收入名称, "
+                                        "支出名称), 金额, 结算账户, 备注, 周期, 间隔, 每月日, "
+                                        "起始日期, 结束日期, 次数, 暂停, 暂停原因, 下次日期, 下次序号");
 
 Unit unitOf(const QString& text) {
     if (text == QStringLiteral("日")) return Unit::Day;
@@ -81,8 +81,8 @@ bool handled(const QSqlDatabase& db, qint64 id, QDate date) {
 void setNext(const QSqlDatabase& db, qint64 id, const Schedule& s, qint64 from, QDate after, QDate atLeast) {
     for (qint64 n = std::max<qint64>(from, 0);; ++n) {
         const QDate d = occurrence(s, n);
-        if (d.isValid() && ((after.isValid() && d <= after) || (atLeast.isValid() && d < atLeast) ||
-                            handled(db, id, d)))
+        if (d.isValid() &&
+            ((after.isValid() && d <= after) || (atLeast.isValid() && d < atLeast) || handled(db, id, d)))
             continue;
         store::exec(db, QStringLiteral("UPDATE 定期收支 SET 下次序号 = ?, 下次日期 = ? WHERE id = ?"),
                     {n, dateValue(d), id});
@@ -98,8 +98,9 @@ PlanOutcome check(const QSqlDatabase& db, const Template& t) {
         (s.end.isValid() && s.end < s.start) || s.count < 0)
         return PlanOutcome::BadSchedule;
     const entries::KindColumns& c = entries::columnsOf(t.kind);
-    if (!store::scalar(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %1 = ?").arg(c.subcategory, c.category),
-                       {t.category, t.subcategory})
+    if (!store::scalar(
+             db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %1 = ?").arg(c.subcategory, c.category),
+             {t.category, t.subcategory})
              .isValid())
         return PlanOutcome::NoSuchCategory;
     if (!store::balanceLookup(db, t.account)) return PlanOutcome::NoSuchAccount;
@@ -107,8 +108,8 @@ PlanOutcome check(const QSqlDatabase& db, const Template& t) {
 }
 
 // The values of a template's columns from 收支类别 to 次数, in the order of kWritten.
-const QString kWritten = QStringLiteral(
-    "收支类别, 收入项目, 收入名称, 支出项目, 支出名称, 金额, 结算账户, 备注, 周期, 间隔, 每月日, 起始日期, 结束日期, 次数");
+const QString kWritten = QStringLiteral("收支类别, 收入项目, 收入名称, 支出项目, 支出名称, 金额, 结算账户, "
+                                        "备注, 周期, 间隔, 每月日, 起始日期, 结束日期, 次数");
 
 QVariantList writtenValues(const Template& t) {
     const bool income = t.kind == Kind::Income;
@@ -134,8 +135,7 @@ QSqlQuery execList(const QSqlDatabase& db, const QString& sql, const QVariantLis
     QSqlQuery q(db);
     if (!q.prepare(sql)) throw store::DbError(q.lastError());
     for (const QVariant& v : params)
-        q.addBindValue(v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QString(""))
-                                                                                  : v);
+        q.addBindValue(v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QString("")) : v);
     if (!q.exec()) throw store::DbError(q.lastError());
     return q;
 }
@@ -205,9 +205,11 @@ std::vector<Template> templates(const QSqlDatabase& db) {
 PlanOutcome addTemplate(const QSqlDatabase& db, const Template& t, qint64* newId) {
     store::Transaction tr(db);
     if (const PlanOutcome o = check(db, t); o != PlanOutcome::Done) return o;
-    const QSqlQuery q = execList(
-        db, QStringLiteral("INSERT INTO 定期收支 (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kWritten),
-        writtenValues(t));
+    const QSqlQuery q =
+        execList(db,
+                 QStringLiteral("INSERT INTO 定期收支 (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                     .arg(kWritten),
+                 writtenValues(t));
     const qint64 id = q.lastInsertId().toLongLong();
     setNext(db, id, t.schedule, 0, {}, {});
     tr.commit();
@@ -222,11 +224,12 @@ PlanOutcome changeTemplate(const QSqlDatabase& db, const Template& t) {
     if (const PlanOutcome o = check(db, t); o != PlanOutcome::Done) return o;
     QVariantList values = writtenValues(t);
     values << t.id;
-    execList(db,
-             QStringLiteral("UPDATE 定期收支 SET (%1) = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?), 暂停原因 = '' "
-                            "WHERE id = ?")
-                 .arg(kWritten),
-             values);
+    execList(
+        db,
+        QStringLiteral("UPDATE 定期收支 SET (%1) = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?), 暂停原因 = '' "
+                       "WHERE id = ?")
+            .arg(kWritten),
+        values);
     if (!sameSchedule(old->t.schedule, t.schedule)) {
         const QDate latest = dateOf(store::scalar(
             db, QStringLiteral("SELECT MAX(日期) FROM 定期收支记录 WHERE 定期收支 = ?"), {t.id}));
@@ -262,22 +265,23 @@ PlanOutcome deleteTemplate(const QSqlDatabase& db, qint64 id) {
 std::vector<Occurrence> dueOccurrences(const QSqlDatabase& db, QDate today) {
     std::vector<Occurrence> out;
     QSqlQuery q = store::exec(
-        db, QStringLiteral("SELECT %1 FROM 定期收支 WHERE 暂停 = 0 AND 下次日期 <= ? ORDER BY id").arg(kColumns),
+        db,
+        QStringLiteral("SELECT %1 FROM 定期收支 WHERE 暂停 = 0 AND 下次日期 <= ? ORDER BY id").arg(kColumns),
         {store::isoDate(today)});
     while (q.next()) {
         const Row r = rowOf(q);
         QSet<QString> done;
-        QSqlQuery h = store::exec(
-            db, QStringLiteral("SELECT 日期 FROM 定期收支记录 WHERE 定期收支 = ? AND 日期 >= ?"),
-            {r.t.id, store::isoDate(r.t.next)});
+        QSqlQuery h =
+            store::exec(db, QStringLiteral("SELECT 日期 FROM 定期收支记录 WHERE 定期收支 = ? AND 日期 >= ?"),
+                        {r.t.id, store::isoDate(r.t.next)});
         while (h.next())
             done.insert(h.value(0).toString());
         for (qint64 n = r.nextIndex;; ++n) {
             const QDate d = occurrence(r.t.schedule, n);
             if (!d.isValid() || d > today) break;
             if (d < r.t.next || done.contains(store::isoDate(d))) continue;
-            out.push_back({r.t.id, d, r.t.kind, r.t.category, r.t.subcategory, r.t.amount, r.t.account,
-                           r.t.remark});
+            out.push_back(
+                {r.t.id, d, r.t.kind, r.t.category, r.t.subcategory, r.t.amount, r.t.account, r.t.remark});
         }
     }
     std::stable_sort(out.begin(), out.end(),
@@ -298,8 +302,9 @@ std::optional<Row> openOccurrence(const QSqlDatabase& db, qint64 templateId, QDa
 }
 
 void keep(const QSqlDatabase& db, const Row& row, QDate date, const QString& how, const QVariant& entryId) {
-    store::exec(db, QStringLiteral("INSERT INTO 定期收支记录 (定期收支, 日期, 处理, 收支表id) VALUES (?, ?, ?, ?)"),
-                {row.t.id, store::isoDate(date), how, entryId});
+    store::exec(
+        db, QStringLiteral("INSERT INTO 定期收支记录 (定期收支, 日期, 处理, 收支表id) VALUES (?, ?, ?, ?)"),
+        {row.t.id, store::isoDate(date), how, entryId});
     if (date == row.t.next) setNext(db, row.t.id, row.t.schedule, row.nextIndex, {}, {});
 }
 

@@ -46,13 +46,13 @@ struct Template {
 
 enum class PlanOutcome {
     Done,
-    NotPositive,      // an amount not above 0.00
-    BeyondLimit,      // an amount above Money::limit()
-    BadSchedule,      // every or day out of range, no start, an end before the start
-    NoSuchCategory,   // the Category and Subcategory do not exist
-    NoSuchAccount,    // the settlement account does not exist
-    NoSuchTemplate,   // deleted meanwhile
-    NeedsCategory,    // resuming a template whose classification was deleted
+    NotPositive,    // an amount not above 0.00
+    BeyondLimit,    // an amount above Money::limit()
+    BadSchedule,    // every or day out of range, no start, an end before the start
+    NoSuchCategory, // the Category and Subcategory do not exist
+    NoSuchAccount,  // the settlement account does not exist
+    NoSuchTemplate, // deleted meanwhile
+    NeedsCategory,  // resuming a template whose classification was deleted
 };
 
 // The templates in the order they were made.

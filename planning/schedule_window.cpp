@@ -94,9 +94,10 @@ Tdqszfrm::Tdqszfrm(QWidget* owner) : QDialog(owner) {
     note->setStyleSheet(QStringLiteral("color:#808080;"));
     tbl1 = new QTableWidget(0, 9, this);
     tbl1->setObjectName(QStringLiteral("tbl1"));
-    tbl1->setHorizontalHeaderLabels({QStringLiteral("收支"), QStringLiteral("收支项目"), QStringLiteral("收支名称"),
-                                     QStringLiteral("金额"), QStringLiteral("结算账户"), QStringLiteral("周期"),
-                                     QStringLiteral("下次日期"), QStringLiteral("状态"), QStringLiteral("备注")});
+    tbl1->setHorizontalHeaderLabels(
+        {QStringLiteral("收支"), QStringLiteral("收支项目"), QStringLiteral("收支名称"),
+         QStringLiteral("金额"), QStringLiteral("结算账户"), QStringLiteral("周期"),
+         QStringLiteral("下次日期"), QStringLiteral("状态"), QStringLiteral("备注")});
     tbl1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tbl1->setSelectionBehavior(QAbstractItemView::SelectRows);
     tbl1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -152,8 +153,9 @@ void Tdqszfrm::FormCreate() {
     for (int row = 0; row < int(rows_.size()); ++row) {
         const Template& t = rows_[size_t(row)];
         if (t.id == selected) select = row;
-        const QString state = t.paused ? (t.pauseReason.isEmpty() ? QStringLiteral("已暂停")
-                                                                  : QStringLiteral("已暂停：") + t.pauseReason)
+        const QString state = t.paused
+                                  ? (t.pauseReason.isEmpty() ? QStringLiteral("已暂停")
+                                                             : QStringLiteral("已暂停：") + t.pauseReason)
                               : t.next.isValid() ? QStringLiteral("进行中")
                                                  : QStringLiteral("已结束");
         const QStringList texts = {entries::columnsOf(t.kind).kind,
@@ -219,11 +221,12 @@ void Tdqszfrm::btn3Click() {
 void Tdqszfrm::btn4Click() {
     const Template* t = current();
     if (!t) return ui::warn(QStringLiteral("请先选择一项定期收支！"));
-    if (!ui::dialogs().confirm(ui::ownTitle(),
-                               QStringLiteral("确实要删除定期收支“%1 %2”吗？\n已经记账的收支记录不受影响。")
-                                   .arg(t->subcategory.isEmpty() ? entries::columnsOf(t->kind).kind : t->subcategory,
-                                        t->amount.text()),
-                               ui::Icon::Question))
+    if (!ui::dialogs().confirm(
+            ui::ownTitle(),
+            QStringLiteral("确实要删除定期收支“%1 %2”吗？\n已经记账的收支记录不受影响。")
+                .arg(t->subcategory.isEmpty() ? entries::columnsOf(t->kind).kind : t->subcategory,
+                     t->amount.text()),
+            ui::Icon::Question))
         return;
     const PlanOutcome o = planning::deleteTemplate(store::dmod1->con1(), t->id);
     if (o != PlanOutcome::Done) ui::warn(outcomeText(o));
@@ -249,7 +252,8 @@ Tdqbjfrm::Tdqbjfrm(QWidget* owner, const Template& t) : QDialog(owner), t_(t) {
     spn1 = named(new QSpinBox(this), "spn1");
     spn1->setRange(1, 999);
     cbb5 = named(new QComboBox(this), "cbb5");
-    cbb5->addItems({QStringLiteral("天"), QStringLiteral("周"), QStringLiteral("个月"), QStringLiteral("年")});
+    cbb5->addItems(
+        {QStringLiteral("天"), QStringLiteral("周"), QStringLiteral("个月"), QStringLiteral("年")});
     spn2 = named(new QSpinBox(this), "spn2");
     spn2->setRange(1, 31);
     spn2->setSuffix(QStringLiteral(" 日"));
@@ -343,7 +347,8 @@ Tdqbjfrm::Tdqbjfrm(QWidget* owner, const Template& t) : QDialog(owner), t_(t) {
     if (t.id != 0) edt1->setText(t.amount.generalText());
     edt2->setText(t.remark);
     spn1->setValue(t.schedule.every);
-    cbb5->setCurrentIndex(int(std::find(std::begin(kUnits), std::end(kUnits), t.schedule.unit) - std::begin(kUnits)));
+    cbb5->setCurrentIndex(
+        int(std::find(std::begin(kUnits), std::end(kUnits), t.schedule.unit) - std::begin(kUnits)));
     spn2->setValue(t.schedule.dayOfMonth);
     dtp1->setDate(t.schedule.start);
     dtp2->setDate(t.schedule.end.isValid() ? t.schedule.end : t.schedule.start.addYears(1));
@@ -372,17 +377,17 @@ Tdqbjfrm::~Tdqbjfrm() = default;
 void Tdqbjfrm::cbb1Change() {
     const QSignalBlocker quiet(cbb2);
     cbb2->clear();
-    cbb2->addItems(entries::categories(store::dmod1->con1(),
-                                       cbb1->currentIndex() == 1 ? entries::Kind::Income : entries::Kind::Expense));
+    cbb2->addItems(entries::categories(
+        store::dmod1->con1(), cbb1->currentIndex() == 1 ? entries::Kind::Income : entries::Kind::Expense));
     cbb2Change();
 }
 
 void Tdqbjfrm::cbb2Change() {
     cbb3->clear();
     if (cbb2->currentText().isEmpty()) return;
-    cbb3->addItems(entries::subcategories(store::dmod1->con1(),
-                                          cbb1->currentIndex() == 1 ? entries::Kind::Income : entries::Kind::Expense,
-                                          cbb2->currentText()));
+    cbb3->addItems(entries::subcategories(
+        store::dmod1->con1(), cbb1->currentIndex() == 1 ? entries::Kind::Income : entries::Kind::Expense,
+        cbb2->currentText()));
 }
 
 void Tdqbjfrm::cbb5Change() {

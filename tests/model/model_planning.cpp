@@ -113,7 +113,8 @@ Step addPlan(Rng& rng, const Model& m0) {
     const bool income = rng() % 2;
     const Classification& c = income ? m0.income : m0.expense;
     std::pair<QString, QString> pair{QStringLiteral("饮食"), QStringLiteral("午餐")};
-    if (!c.subcategories.isEmpty() && rng() % 8) pair = c.subcategories.at(int(rng() % quint64(c.subcategories.size())));
+    if (!c.subcategories.isEmpty() && rng() % 8)
+        pair = c.subcategories.at(int(rng() % quint64(c.subcategories.size())));
     const QString account = accountName(rng);
     const qint64 fen = rng() % 8 ? between(rng, 1, 300000) : amount(rng, 0);
     return {QStringLiteral("template %1 %2/%3 %4 on %5")
@@ -167,7 +168,10 @@ Step deletePlan(Rng& rng, const Model& m0) {
 Step decide(Rng& rng, const Model& m0, bool record) {
     const qint64 id = somePlanId(rng, m0);
     const int month = 1 + int(rng() % 12);
-    return {QStringLiteral("%1 template #%2 month %3").arg(record ? QStringLiteral("record") : QStringLiteral("skip")).arg(id).arg(month),
+    return {QStringLiteral("%1 template #%2 month %3")
+                .arg(record ? QStringLiteral("record") : QStringLiteral("skip"))
+                .arg(id)
+                .arg(month),
             [=](const QSqlDatabase& db) {
                 const QDate date(2026, month, 1);
                 return outcomeName(record ? planning::recordOccurrence(db, id, date)
@@ -200,8 +204,10 @@ QList<StepMaker> planningSteps() {
         {QStringLiteral("set budget"), 8, setBudget},
         {QStringLiteral("add template"), 6, addPlan},
         {QStringLiteral("delete template"), 2, deletePlan},
-        {QStringLiteral("record occurrence"), 10, [](Rng& rng, const Model& m) { return decide(rng, m, true); }},
-        {QStringLiteral("skip occurrence"), 3, [](Rng& rng, const Model& m) { return decide(rng, m, false); }},
+        {QStringLiteral("record occurrence"), 10,
+         [](Rng& rng, const Model& m) { return decide(rng, m, true); }},
+        {QStringLiteral("skip occurrence"), 3,
+         [](Rng& rng, const Model& m) { return decide(rng, m, false); }},
     };
 }
 
@@ -228,7 +234,8 @@ QStringList planningDifferences(const Model& m, const QSqlDatabase& db) {
     if (ledger.size() != size_t(m.plans.size()))
         out << QStringLiteral("templates: ledger %1, model %2").arg(ledger.size()).arg(m.plans.size());
     QMap<qint64, int> decided;
-    QSqlQuery d = store::exec(db, QStringLiteral("SELECT 定期收支, COUNT(*) FROM 定期收支记录 GROUP BY 定期收支"));
+    QSqlQuery d =
+        store::exec(db, QStringLiteral("SELECT 定期收支, COUNT(*) FROM 定期收支记录 GROUP BY 定期收支"));
     while (d.next())
         decided.insert(d.value(0).toLongLong(), d.value(1).toInt());
     for (size_t i = 0; i < std::min(ledger.size(), size_t(m.plans.size())); ++i) {

@@ -50,7 +50,8 @@ private Q_SLOTS:
         const int rows = fx.count(QStringLiteral("预算"));
         QCOMPARE(planning::setBudget(db, QStringLiteral("无此项"), 2026, 5, yuan(1)),
                  planning::BudgetOutcome::NoSuchCategory);
-        QCOMPARE(planning::setBudget(db, food, 2026, 5, Money::fromFen(-1)), planning::BudgetOutcome::Negative);
+        QCOMPARE(planning::setBudget(db, food, 2026, 5, Money::fromFen(-1)),
+                 planning::BudgetOutcome::Negative);
         QCOMPARE(planning::setBudget(db, food, 2026, 5, Money::fromFen(Money::limit().fen() + 1)),
                  planning::BudgetOutcome::BeyondLimit);
         QCOMPARE(fx.count(QStringLiteral("预算")), rows);
@@ -70,9 +71,9 @@ private Q_SLOTS:
                 entries::ClassOutcome::Done);
         QVERIFY(entries::addSubcategory(db, entries::expenseTables(), QStringLiteral("交通"),
                                         QStringLiteral("地铁")) == entries::ClassOutcome::Done);
-        store::exec(db,
-                    QStringLiteral("INSERT INTO 收支表 (日期, 收支类别, 支出项目, 支出名称, 支出金额, 结算账户) "
-                                   "VALUES ('2026-05-20', '支出', '交通', '地铁', 400, '现金')"));
+        store::exec(
+            db, QStringLiteral("INSERT INTO 收支表 (日期, 收支类别, 支出项目, 支出名称, 支出金额, 结算账户) "
+                               "VALUES ('2026-05-20', '支出', '交通', '地铁', 400, '现金')"));
         (void)planning::setBudget(db, food, 2026, 1, Money::fromFen(4000));
         (void)planning::setBudget(db, QString(), 2026, 5, Money::fromFen(5000));
         QCOMPARE(planning::monthSpent(db, food, 2026, 5), Money::fromFen(3000));
@@ -110,8 +111,8 @@ private Q_SLOTS:
         QTest::newRow("zero budget, spent") << qint64(1) << qint64(0) << int(Level::Red) << "—";
         // Just under 80 % by a fraction of a fen: still green, and never shown as 80 %.
         QTest::newRow("79.9999%") << qint64(799999) << qint64(1000000) << int(Level::Green) << "79.99%";
-        QTest::newRow("largest amounts") << Money::limit().fen() << Money::limit().fen() << int(Level::Amber)
-                                         << "100.00%";
+        QTest::newRow("largest amounts")
+            << Money::limit().fen() << Money::limit().fen() << int(Level::Amber) << "100.00%";
     }
     void levels() {
         QFETCH(qint64, spent);

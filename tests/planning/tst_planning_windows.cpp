@@ -44,8 +44,9 @@ void type(QLineEdit* e, const QString& text) {
 // Cash with 1000.00, 饮食/午餐 and 工资/月薪.
 void prepared(LedgerFixture& fx, qint64 cashFen = 100000) {
     fx.insertAccount(cash, Money::fromFen(cashFen));
-    for (const char* sql : {"INSERT INTO 支出项目 VALUES ('饮食')", "INSERT INTO 支出名称 VALUES ('饮食', '午餐')",
-                            "INSERT INTO 收入项目 VALUES ('工资')", "INSERT INTO 收入名称 VALUES ('工资', '月薪')"})
+    for (const char* sql :
+         {"INSERT INTO 支出项目 VALUES ('饮食')", "INSERT INTO 支出名称 VALUES ('饮食', '午餐')",
+          "INSERT INTO 收入项目 VALUES ('工资')", "INSERT INTO 收入名称 VALUES ('工资', '月薪')"})
         store::exec(fx.db(), QString::fromUtf8(sql));
 }
 
@@ -62,7 +63,8 @@ planning::Template monthly(entries::Kind kind, qint64 fen, const QDate& start) {
 
 std::unique_ptr<Tzjzkfrm> mainWindow() {
     auto w = std::make_unique<Tzjzkfrm>();
-    if (!QTest::qWaitFor([&] { return !w->tmr2->isActive(); }, 2000)) qWarning("the first refresh did not run");
+    if (!QTest::qWaitFor([&] { return !w->tmr2->isActive(); }, 2000))
+        qWarning("the first refresh did not run");
     return w;
 }
 } // namespace
@@ -75,7 +77,8 @@ private Q_SLOTS:
     void overBudgetNoticeAfterRecording() {
         LedgerFixture fx;
         prepared(fx);
-        QVERIFY(planning::setBudget(fx.db(), food, 2026, 5, Money::fromFen(10000)) == planning::BudgetOutcome::Done);
+        QVERIFY(planning::setBudget(fx.db(), food, 2026, 5, Money::fromFen(10000)) ==
+                planning::BudgetOutcome::Done);
         Taddzcfrm w;
         w.show();
         type(child<QLineEdit>(w, "edt1"), QStringLiteral("100"));
@@ -130,7 +133,8 @@ private Q_SLOTS:
         QCOMPARE(fx.dialogs.shown[0].kind, Shown::Modal);
         QCOMPARE(fx.dialogs.shown[1].icon, ui::Icon::Warning);
         QCOMPARE(fx.dialogs.shown[1].text,
-                 QStringLiteral("以下定期收支没有记账，仍然到期：\n2026/5/1 饮食/午餐 400.00：结算账户余额不足！"));
+                 QStringLiteral(
+                     "以下定期收支没有记账，仍然到期：\n2026/5/1 饮食/午餐 400.00：结算账户余额不足！"));
         QCOMPARE(planning::dueOccurrences(fx.db(), QDate(2026, 5, 15)).size(), size_t(1));
         QVERIFY_LEDGER(fx);
         // The next login offers only what is still due; skipping it ends the matter.
@@ -160,7 +164,8 @@ private Q_SLOTS:
         auto* line = child<QProgressBar>(*w, "budgetLine");
         QVERIFY(line->isHidden());
         QVERIFY(w->lbl8->toolTip().isEmpty());
-        QVERIFY(planning::setBudget(fx.db(), QString(), 2026, 5, Money::fromFen(50000)) == planning::BudgetOutcome::Done);
+        QVERIFY(planning::setBudget(fx.db(), QString(), 2026, 5, Money::fromFen(50000)) ==
+                planning::BudgetOutcome::Done);
         ui::triggerDashboardRefresh();
         QTRY_VERIFY(!line->isHidden());
         QCOMPARE(w->lbl8->toolTip(), QStringLiteral("本月预算 500.00，已支出 450.00，剩余 50.00（90.00%）"));

@@ -89,9 +89,9 @@ private Q_SLOTS:
                                                    << QStringList{"2026-12-21", "2027-01-04", "2027-01-18"};
         QTest::newRow("days") << Unit::Day << 10 << 1 << d("2026-02-20") << none << 0
                               << QStringList{"2026-02-20", "2026-03-02", "2026-03-12"};
-        QTest::newRow("29 February yearly") << Unit::Year << 1 << 29 << d("2028-02-29") << none << 0
-                                            << QStringList{"2028-02-29", "2029-02-28", "2030-02-28",
-                                                           "2031-02-28", "2032-02-29"};
+        QTest::newRow("29 February yearly")
+            << Unit::Year << 1 << 29 << d("2028-02-29") << none << 0
+            << QStringList{"2028-02-29", "2029-02-28", "2030-02-28", "2031-02-28", "2032-02-29"};
         QTest::newRow("end date") << Unit::Month << 1 << 10 << d("2026-01-10") << d("2026-03-10") << 0
                                   << QStringList{"2026-01-10", "2026-02-10", "2026-03-10", "-"};
         QTest::newRow("count") << Unit::Week << 1 << 1 << d("2026-05-01") << none << 2
@@ -119,8 +119,10 @@ private Q_SLOTS:
         qint64 id = 0;
         QCOMPARE(planning::addTemplate(fx.db(), rent({Unit::Month, 1, 15, d("2026-02-15"), {}, 0}), &id),
                  planning::PlanOutcome::Done);
-        QCOMPARE(due(fx), (QStringList{QStringLiteral("%1 2026-02-15").arg(id), QStringLiteral("%1 2026-03-15").arg(id),
-                                       QStringLiteral("%1 2026-04-15").arg(id), QStringLiteral("%1 2026-05-15").arg(id)}));
+        QCOMPARE(
+            due(fx),
+            (QStringList{QStringLiteral("%1 2026-02-15").arg(id), QStringLiteral("%1 2026-03-15").arg(id),
+                         QStringLiteral("%1 2026-04-15").arg(id), QStringLiteral("%1 2026-05-15").arg(id)}));
         // A start in the future: nothing yet.
         QCOMPARE(planning::addTemplate(fx.db(), rent({Unit::Day, 1, 1, d("2026-05-16"), {}, 0})),
                  planning::PlanOutcome::Done);
@@ -140,8 +142,9 @@ private Q_SLOTS:
         QCOMPARE(planning::skipOccurrence(fx.db(), id, d("2026-05-15")), entries::Outcome::Done);
         QCOMPARE(due(fx), QStringList{QStringLiteral("%1 2026-05-01").arg(id)});
         // The entry is an ordinary one, dated on its occurrence.
-        QSqlQuery q = store::exec(fx.db(), QStringLiteral("SELECT 日期, 支出名称, 支出金额, 备注 FROM 收支表 WHERE id = ?"),
-                                  {entry});
+        QSqlQuery q = store::exec(
+            fx.db(), QStringLiteral("SELECT 日期, 支出名称, 支出金额, 备注 FROM 收支表 WHERE id = ?"),
+            {entry});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("2026-05-08"));
         QCOMPARE(q.value(2).toLongLong(), 30000);
@@ -174,8 +177,8 @@ private Q_SLOTS:
         LedgerFixture fx;
         classified(fx, 50000);
         qint64 id = 0;
-        QVERIFY(planning::addTemplate(fx.db(), rent({Unit::Month, 1, 1, d("2026-04-01"), {}, 0}, 30000), &id) ==
-                planning::PlanOutcome::Done);
+        QVERIFY(planning::addTemplate(fx.db(), rent({Unit::Month, 1, 1, d("2026-04-01"), {}, 0}, 30000),
+                                      &id) == planning::PlanOutcome::Done);
         QCOMPARE(planning::recordOccurrence(fx.db(), id, d("2026-04-01")), entries::Outcome::Done);
         const QString before = QStringLiteral("%1").arg(fx.count(QStringLiteral("定期收支记录")));
         QCOMPARE(planning::recordOccurrence(fx.db(), id, d("2026-05-01")), entries::Outcome::Overdraw);
@@ -207,7 +210,8 @@ private Q_SLOTS:
         const entries::ClassificationTables& e = entries::expenseTables();
         QVERIFY(entries::renameCategory(fx.db(), e, QStringLiteral("饮食"), QStringLiteral("餐饮")) ==
                 entries::ClassOutcome::Done);
-        QVERIFY(entries::renameSubcategory(fx.db(), e, QStringLiteral("午餐"), QStringLiteral("工作餐")) == entries::ClassOutcome::Done);
+        QVERIFY(entries::renameSubcategory(fx.db(), e, QStringLiteral("午餐"), QStringLiteral("工作餐")) ==
+                entries::ClassOutcome::Done);
         const qint64 account = fx.account(cash).value(QStringLiteral("id")).toLongLong();
         QVERIFY(accounts::renameAccount(fx.db(), account, QStringLiteral("钱包"), QString()) ==
                 accounts::Outcome::Done);
@@ -240,7 +244,8 @@ private Q_SLOTS:
         QCOMPARE(planning::changeTemplate(fx.db(), t), planning::PlanOutcome::Done);
         QVERIFY(planning::templates(fx.db()).front().paused);
         QVERIFY(planning::templates(fx.db()).front().pauseReason.isEmpty());
-        QCOMPARE(planning::pauseTemplate(fx.db(), id, false, store::clock().today()), planning::PlanOutcome::Done);
+        QCOMPARE(planning::pauseTemplate(fx.db(), id, false, store::clock().today()),
+                 planning::PlanOutcome::Done);
         QVERIFY(due(fx).isEmpty());
         QCOMPARE(planning::templates(fx.db()).front().next, d("2026-08-01"));
     }
@@ -258,13 +263,15 @@ private Q_SLOTS:
         t.id = id;
         t.schedule.dayOfMonth = 10;
         QCOMPARE(planning::changeTemplate(fx.db(), t), planning::PlanOutcome::Done);
-        QCOMPARE(due(fx), (QStringList{QStringLiteral("%1 2026-03-10").arg(id), QStringLiteral("%1 2026-04-10").arg(id),
+        QCOMPARE(due(fx), (QStringList{QStringLiteral("%1 2026-03-10").arg(id),
+                                       QStringLiteral("%1 2026-04-10").arg(id),
                                        QStringLiteral("%1 2026-05-10").arg(id)}));
         // Only the amount changes: what is due stays as it was.
         t.amount = Money::fromFen(200);
         QCOMPARE(planning::changeTemplate(fx.db(), t), planning::PlanOutcome::Done);
         QCOMPARE(due(fx).size(), 3);
-        QCOMPARE(planning::dueOccurrences(fx.db(), store::clock().today()).front().amount, Money::fromFen(200));
+        QCOMPARE(planning::dueOccurrences(fx.db(), store::clock().today()).front().amount,
+                 Money::fromFen(200));
         QCOMPARE(planning::deleteTemplate(fx.db(), id), planning::PlanOutcome::Done);
         QCOMPARE(fx.count(QStringLiteral("定期收支记录")), 0);
         QCOMPARE(fx.count(QStringLiteral("收支表")), 1);
@@ -289,12 +296,24 @@ private Q_SLOTS:
         classified(fx);
         planning::Template t = rent({Unit::Month, 1, 1, d("2026-01-01"), {}, 0});
         switch (what) {
-        case 0: t.amount = Money(); break;
-        case 1: t.schedule.end = d("2025-12-31"); break;
-        case 2: t.schedule.every = 0; break;
-        case 3: t.subcategory = QStringLiteral("晚餐"); break;
-        case 4: t.account = QStringLiteral("无此账户"); break;
-        case 5: t.amount = Money::fromFen(Money::limit().fen() + 1); break;
+        case 0:
+            t.amount = Money();
+            break;
+        case 1:
+            t.schedule.end = d("2025-12-31");
+            break;
+        case 2:
+            t.schedule.every = 0;
+            break;
+        case 3:
+            t.subcategory = QStringLiteral("晚餐");
+            break;
+        case 4:
+            t.account = QStringLiteral("无此账户");
+            break;
+        case 5:
+            t.amount = Money::fromFen(Money::limit().fen() + 1);
+            break;
         }
         QCOMPARE(int(planning::addTemplate(fx.db(), t)), outcome);
         QCOMPARE(fx.count(QStringLiteral("定期收支")), 0);

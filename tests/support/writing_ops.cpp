@@ -252,7 +252,9 @@ QList<WritingOp> makeTable() {
              expectDone(planning::setBudget(db, QStringLiteral("饮食"), 2026, 5, Money::fromFen(60000)));
          }},
         {QStringLiteral("clear-budget"), planned,
-         [](const QSqlDatabase& db) { expectDone(planning::setBudget(db, QString(), 2026, 5, std::nullopt)); }},
+         [](const QSqlDatabase& db) {
+             expectDone(planning::setBudget(db, QString(), 2026, 5, std::nullopt));
+         }},
         {QStringLiteral("add-template"), planned,
          [](const QSqlDatabase& db) {
              planning::Template t = rentTemplate();
@@ -272,20 +274,28 @@ QList<WritingOp> makeTable() {
              expectDone(planning::changeTemplate(db, t));
          }},
         {QStringLiteral("pause-template"), planned,
-         [](const QSqlDatabase& db) { expectDone(planning::pauseTemplate(db, firstTemplate(db), true, QDate(2026, 5, 15))); }},
+         [](const QSqlDatabase& db) {
+             expectDone(planning::pauseTemplate(db, firstTemplate(db), true, QDate(2026, 5, 15)));
+         }},
         {QStringLiteral("resume-template"),
          [](LedgerFixture& fx) {
              planned(fx);
              expectDone(planning::pauseTemplate(fx.db(), firstTemplate(fx.db()), true, QDate(2026, 5, 15)));
          },
-         [](const QSqlDatabase& db) { expectDone(planning::pauseTemplate(db, firstTemplate(db), false, QDate(2026, 5, 15))); }},
+         [](const QSqlDatabase& db) {
+             expectDone(planning::pauseTemplate(db, firstTemplate(db), false, QDate(2026, 5, 15)));
+         }},
         {QStringLiteral("delete-template"), planned,
          [](const QSqlDatabase& db) { expectDone(planning::deleteTemplate(db, firstTemplate(db))); }},
         // The entry, its account and the decided date land together.
         {QStringLiteral("record-occurrence"), planned,
-         [](const QSqlDatabase& db) { expectDone(planning::recordOccurrence(db, firstTemplate(db), QDate(2026, 3, 31))); }},
+         [](const QSqlDatabase& db) {
+             expectDone(planning::recordOccurrence(db, firstTemplate(db), QDate(2026, 3, 31)));
+         }},
         {QStringLiteral("skip-occurrence"), planned,
-         [](const QSqlDatabase& db) { expectDone(planning::skipOccurrence(db, firstTemplate(db), QDate(2026, 3, 31))); }},
+         [](const QSqlDatabase& db) {
+             expectDone(planning::skipOccurrence(db, firstTemplate(db), QDate(2026, 3, 31)));
+         }},
         // Renaming and deleting a Category reach budgets and templates through the cascades.
         {QStringLiteral("rename-category-planned"), planned,
          [](const QSqlDatabase& db) {
