@@ -1,4 +1,5 @@
-// The edit-account window Tupdatefrm "修改账户信息": renames the current account or changes its note.
+// The edit-account window Tupdatefrm "修改账户信息": renames the current account, changes its note,
+// its kind (普通账户 or 信用账户) and a credit account's limit.
 #pragma once
 
 #include <QDialog>
@@ -25,8 +26,11 @@ private:
     void btn1Click();
     void btn2Click();
     void restoreName();
+    void restoreOpening(const QString& message);
+    void cbb1Change();
 
     std::unique_ptr<Ui::Tupdatefrm> form;
     qint64 id_ = 0;
-    QString name_; // the current row's 账户名称
+    QString name_;    // the current row's 账户名称
+    QString opening_; // its 起始金额 as money text
 };

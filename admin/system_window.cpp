@@ -47,6 +47,12 @@ Tsysfrm::Tsysfrm(QWidget* owner) : QDialog(owner), form(std::make_unique<Ui::Tsy
     form->lamp->timer()->setObjectName(QStringLiteral("tmr1"));
     for (QLineEdit* e : {form->edt2, form->edt3, form->edt4})
         e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    // Each box is named after its own label (a screen reader would otherwise give all three the
+    // group's title).
+    form->lbl5->setBuddy(form->edt1);
+    form->lbl6->setBuddy(form->edt2);
+    form->lbl7->setBuddy(form->edt3);
+    form->lbl9->setBuddy(form->edt4);
 
     pm1 = new QMenu(this);
     pm1->setObjectName(QStringLiteral("pm1"));

@@ -221,7 +221,7 @@ void ClassificationWindow::btn5Click() {
     const QString answer = ask(kind.renameSubcategoryCaption, kind.renameSubcategoryPrompt, oldName);
     const QString name = store::trimmedText(answer);
     if (name.isEmpty() || answer == oldName) return;
-    if (renameSubcategory(ledger(), kind.tables, oldName, name) == ClassOutcome::Duplicate)
+    if (renameSubcategory(ledger(), kind.tables, category, oldName, name) == ClassOutcome::Duplicate)
         ui::dialogs().message(ui::ownTitle(), kind.subcategoryTakenOnRename,
                               kind.subcategoryTakenOnRenameIcon);
     refillSubcategories(category);

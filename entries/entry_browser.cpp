@@ -76,6 +76,8 @@ void TEntryBrowser::buildForm() {
         d->setCalendarPopup(true);
         d->setDisplayFormat(ui::shortDateFormat());
     }
+    dtp1->setAccessibleName(QStringLiteral("起始日期"));
+    dtp2->setAccessibleName(QStringLiteral("截止日期"));
     auto* g2 = new QHBoxLayout(grp2);
     g2->addWidget(chk1);
     g2->addWidget(dtp1, 1);
@@ -97,6 +99,9 @@ void TEntryBrowser::buildForm() {
     g4->addWidget(cbb2, 1);
     for (QComboBox* c : {cbb1, cbb2})
         c->setMinimumWidth(110);
+    // Their check boxes say what the drop-downs choose; a screen reader names them the same.
+    cbb1->setAccessibleName(entries::columnsOf(twin_.kind).category);
+    cbb2->setAccessibleName(entries::columnsOf(twin_.kind).subcategory);
 
     auto* filters = new QGridLayout(grp1);
     filters->addWidget(lbl1, 0, 0, 1, 3);
@@ -123,6 +128,8 @@ void TEntryBrowser::buildForm() {
         {QStringLiteral("备注"), twin_.remarkWidth, QString(),
          FooterCell::count(twin_.countFormat).align(Qt::AlignCenter).colors(kMaroon).boldFont()},
     });
+    dbgrdh->setListName(twin_.kind == entries::Kind::Income ? QStringLiteral("收入记录")
+                                                            : QStringLiteral("支出记录"));
     dbgrdh->setMinimumSize(14 + 500 + twin_.remarkWidth + 20, 330);
     list_ = new entries::EntryListModel(this);
     list_->setObjectName(twin_.kind == entries::Kind::Income ? QStringLiteral("qrysr")
@@ -177,8 +184,10 @@ void TEntryBrowser::buildForm() {
 
 void TEntryBrowser::FormCreate() {
     const QDate today = store::clock().today();
+    // The whole month: an entry dated later this month counts in the dashboard's month figure, so
+    // the list shows it too and its footer equals that figure.
     dtp1->setDate(QDate(today.year(), today.month(), 1));
-    dtp2->setDate(today);
+    dtp2->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
     chk1->setChecked(true);
     chk3->setEnabled(false);
     cbb2->setEnabled(false);
@@ -262,10 +271,11 @@ void TEntryBrowser::btn3Click() {
     const QString spent = QStringLiteral("该笔资金已经被使用，结算账户余额不足！");
     if (recordId(current).isEmpty()) return ui::warn(QStringLiteral("没有可操作记录！"));
     if (twin_.deleteChecksBalance) {
-        const store::Money balance =
-            store::balanceLookup(db, current.value(QStringLiteral("结算账户")).toString())
-                .value_or(store::Money());
-        if (store::moneyOf(current.value(c.amount)) > balance) return ui::warn(spent);
+        // An account that is gone covers nothing.
+        const store::AccountStanding account =
+            store::accountStanding(db, current.value(QStringLiteral("结算账户")).toString())
+                .value_or(store::AccountStanding{});
+        if (!store::mayGive(account, store::moneyOf(current.value(c.amount)))) return ui::warn(spent);
     }
     if (!ui::dialogs().confirm(QStringLiteral("删除记录"), QStringLiteral("你确定要删除该记录？"),
                                ui::Icon::Question)) {

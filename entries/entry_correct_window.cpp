@@ -78,7 +78,9 @@ void TEntryCorrectionWindow::buildForm() {
     if (twin_.showsBalance) {
         lbl7 = named(new QLabel(this), QStringLiteral("lbl7"));
         lbl7->setStyleSheet(QStringLiteral("color:#c00000;font-weight:bold;"));
-        fields->addWidget(label(QStringLiteral("结算账户余额："), "lbl8"), row, 0);
+        QLabel* lbl8 = label(QStringLiteral("结算账户余额："), "lbl8");
+        lbl8->setBuddy(lbl7);
+        fields->addWidget(lbl8, row, 0);
         fields->addWidget(lbl7, row++, 1);
     }
     field(QStringLiteral("备注信息："), "lbl6", remark);
@@ -135,9 +137,9 @@ void TEntryCorrectionWindow::FormCreate() {
 }
 
 void TEntryCorrectionWindow::lookUpBalance(const QString& account) {
-    const std::optional<Money> b = store::balanceLookup(store::dmod1->con1(), account);
-    balance_ = b.value_or(Money());
-    if (lbl7) lbl7->setText(b ? b->generalText() : QString());
+    const std::optional<store::AccountStanding> s = store::accountStanding(store::dmod1->con1(), account);
+    standing_ = s.value_or(store::AccountStanding{});
+    if (lbl7) lbl7->setText(s ? store::standingText(*s) : QString());
 }
 
 void TEntryCorrectionWindow::cbb2Change() {
@@ -177,7 +179,7 @@ void TEntryCorrectionWindow::btn1Click() {
     const Money given = !moved               ? Money::fromFen(sign * (oldAmount_ - *amount).fen())
                         : twin_.showsBalance ? *amount
                                              : oldAmount_;
-    if (balance_ - given < Money()) return refuse();
+    if (!store::mayGive(standing_, given)) return refuse();
 
     entries::EntryValues v;
     v.date = dtp1->date();

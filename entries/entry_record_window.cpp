@@ -57,6 +57,8 @@ void TEntryRecordWindow::buildForm() {
     lst2 = named(new QListWidget(this), QStringLiteral("lst2"));
     for (QListWidget* l : {lst1, lst2})
         l->setMinimumSize(170, 150);
+    lbl2->setBuddy(lst1);
+    lbl3->setBuddy(lst2);
     QLabel* lbl1 = label(QStringLiteral("日    期："), "lbl1");
     dtp1 = named(new QDateEdit(this), QStringLiteral("dtp1"));
     dtp1->setCalendarPopup(true);
@@ -90,7 +92,9 @@ void TEntryRecordWindow::buildForm() {
     if (twin_.showsBalance) {
         lbl7 = named(new QLabel(this), QStringLiteral("lbl7"));
         lbl7->setStyleSheet(QStringLiteral("color:#c00000;font-weight:bold;"));
-        fields->addWidget(label(QStringLiteral("结算账户余额："), "lbl8"), row, 0);
+        QLabel* lbl8 = label(QStringLiteral("结算账户余额："), "lbl8");
+        lbl8->setBuddy(lbl7);
+        fields->addWidget(lbl8, row, 0);
         fields->addWidget(lbl7, row++, 1);
     }
     field(lbl6, edt2);
@@ -141,9 +145,10 @@ void TEntryRecordWindow::lst1Click() {
 
 void TEntryRecordWindow::showBalance() {
     // A missing account (no accounts at all) shows nothing and covers nothing.
-    const std::optional<Money> b = store::balanceLookup(store::dmod1->con1(), cbb3->currentText());
-    balance_ = b.value_or(Money());
-    lbl7->setText(b ? b->generalText() : QString());
+    const std::optional<store::AccountStanding> s =
+        store::accountStanding(store::dmod1->con1(), cbb3->currentText());
+    standing_ = s.value_or(store::AccountStanding{});
+    lbl7->setText(s ? store::standingText(*s) : QString());
 }
 
 void TEntryRecordWindow::cbb3Change() {
@@ -162,7 +167,7 @@ void TEntryRecordWindow::btn1Click() {
     const std::optional<Money> amount = ui::amountCheck(edt1->text());
     if (!amount || *amount <= Money()) return refuseAmount(twin_.amountRefusal);
     const QString overdraw = QStringLiteral("结算账户余额不足！");
-    if (twin_.showsBalance && *amount > balance_) return refuseAmount(overdraw);
+    if (twin_.showsBalance && !store::mayGive(standing_, *amount)) return refuseAmount(overdraw);
 
     entries::EntryValues v;
     v.date = dtp1->date();

@@ -86,6 +86,7 @@ LoanListWindow::LoanListWindow(QWidget* owner, const LoanListSide& side)
     const LoanTable& t = tableOf(side.kind);
     dbgrdh = form->dbgrdh;
     dbgrdh->setObjectName(side.gridName);
+    dbgrdh->setListName(side.caption);
     using ui::FooterCell;
     dbgrdh->setColumns({
         {QStringLiteral("日期"), 80, QString::fromLatin1(ui::kDateColumn),
@@ -143,11 +144,6 @@ LoanListWindow::LoanListWindow(QWidget* owner, const LoanListSide& side)
 
 LoanListWindow::~LoanListWindow() = default;
 
-void LoanListWindow::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) return e->accept();
-    QDialog::keyPressEvent(e);
-}
-
 void LoanListWindow::btn1Click() {
     if (side_.kind == Kind::Borrowing) {
         TaddJRfrm w(this);
@@ -188,13 +184,15 @@ void LoanListWindow::btn2Click() {
     const QString account = row.value(QStringLiteral("结算账户")).toString();
     const QString used = QStringLiteral("该笔资金已经被使用，结算账户余额不足！");
     // An account that is gone holds nothing.
-    const Money balance = side_.deleteChecksBalance
-                              ? store::balanceLookup(store::dmod1->con1(), account).value_or(Money())
-                              : Money();
+    const store::AccountStanding standing =
+        side_.deleteChecksBalance
+            ? store::accountStanding(store::dmod1->con1(), account).value_or(store::AccountStanding{})
+            : store::AccountStanding{};
     if (!hasRow(row)) return ui::warn(noRow);
     const Money outstanding = rowMoney(row, QStringLiteral("余额"));
     if (!rowMoney(row, t.back).isZero() && !outstanding.isZero()) return ui::warn(side_.partlyReturned);
-    if (side_.deleteChecksBalance && balance < rowMoney(row, t.amount) && !outstanding.isZero())
+    if (side_.deleteChecksBalance && !store::mayGive(standing, rowMoney(row, t.amount)) &&
+        !outstanding.isZero())
         return ui::warn(used);
     if (!ui::dialogs().confirm(QStringLiteral("删除借入款记录"),
                                QStringLiteral("你确定要删除该条借入款记录？"), ui::Icon::Question))

@@ -97,7 +97,8 @@ PayBackWindow::PayBackWindow(QWidget* owner, const PayBackSide& side, const QSql
     lblHead->setObjectName(side.headName);
     lbl1->setText(side.lead);
     lbl7->setText(side.outstandingLabel);
-    dbtxt2->setAccessibleName(side.outstandingLabel);
+    // The label shows the figure; the caption says what it is.
+    dbtxt2->setAccessibleDescription(side.outstandingLabel);
     lbl3->setText(side.amountLabel);
 
     ui::attachCalculator(edt1);
@@ -121,8 +122,8 @@ void PayBackWindow::FormCreate() {
 }
 
 void PayBackWindow::cbb1Change() {
-    balance_ = store::balanceLookup(store::dmod1->con1(), cbb1->currentText());
-    lbl6->setText(balance_ ? balance_->generalText() : QString());
+    standing_ = store::accountStanding(store::dmod1->con1(), cbb1->currentText());
+    lbl6->setText(standing_ ? store::standingText(*standing_) : QString());
 }
 
 void PayBackWindow::refuseAmount(const QString& text) {
@@ -143,7 +144,8 @@ void PayBackWindow::btn1Click() {
                                                : *amount > outstanding;
     if (above) return refuseAmount(side_.aboveRefusal);
     const QString overdraw = QStringLiteral("该结算账户余额不足！");
-    if (side_.limitedByBalance && *amount > balance_.value_or(Money())) return refuseAmount(overdraw);
+    if (side_.limitedByBalance && !store::mayGive(standing_.value_or(store::AccountStanding{}), *amount))
+        return refuseAmount(overdraw);
 
     switch (payBack(store::dmod1->con1(), side_.kind, id, account, *amount)) {
     case Outcome::Done:

@@ -29,7 +29,8 @@ void recordCreation(const QSqlDatabase& db) {
 // indexes and triggers, and rows filled by INSERT ... SELECT, are what the steps use.
 constexpr UpgradeStep kSteps[] = {
     {3, ":/store/upgrade_v3.sql", recordCreation},
-    {6, ":/store/upgrade_v6.sql", nullptr},
+    {4, ":/store/upgrade_v4.sql", nullptr},
+    {5, ":/store/upgrade_v5.sql", nullptr},
 };
 static_assert(kSteps[std::size(kSteps) - 1].version == kSchemaVersion,
               "the last upgrade step must bring a ledger to kSchemaVersion");

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QString>
@@ -63,6 +64,8 @@ public:
     void setModel(QSqlQueryModel* model);
     QSqlQueryModel* model() const { return model_; }
 
+    // Shows the values of an amount column that are below zero in red (a debt).
+    void showNegativeInRed(const QString& field);
     // Shows or hides the footer row (a list without totals has none).
     void setFooterShown(bool shown);
     // Where the footer's sums and count come from: by default one aggregate over the model's own
@@ -85,6 +88,11 @@ public:
     bool seekRow(const QString& field, const QVariant& value);
 
     QTableView* view() const { return view_; }
+    // The view's column that shows a field (-1 when it is not shown). The view holds only the
+    // shown columns, in their order: what a screen reader reads is what the user sees.
+    int section(const QString& field) const;
+    // The name a screen reader gives the list (the view's accessible name).
+    void setListName(const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,12 +103,14 @@ private:
     void modelReset();
 
     int widthOf(int column) const;
+    int sectionOfColumn(int column) const; // view column of an entry of columns_, or -1
 
     QList<GridColumn> columns_;
     QString footerQuery_;
     std::function<QVariantList()> footerValues_;
     // Widths the user dragged, by column; they outlast re-queries until the columns are set anew.
     QHash<int, int> dragged_;
+    QSet<QString> negativeRedFields_;
     bool sizing_ = false;            // the grid itself is sizing sections
     QPointer<QSqlQueryModel> model_; // the data module may go first at program end
     class FormatProxy* proxy_ = nullptr;

@@ -10,6 +10,7 @@
 #include "ui/capslock_lamp.h"
 #include "ui/dashboard.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,11 @@ private Q_SLOTS:
         QCOMPARE(child<ui::CapsLockLamp>(w, "lamp")->timer()->interval(), 10);
         for (const char* e : {"edt2", "edt3", "edt4"})
             QCOMPARE(edit(w, e)->echoMode(), QLineEdit::Password);
+        // A screen reader tells the three password boxes apart by their own labels.
+        QStringList names;
+        for (const char* e : {"edt1", "edt2", "edt3", "edt4"})
+            names << QAccessible::queryAccessibleInterface(edit(w, e))->text(QAccessible::Name);
+        QCOMPARE(names, QStringList({"新用户名为", "原始密码为", "新的密码为", "确认新密码"}));
 
         // The check boxes enable the boxes and never clear them; chk1 unmasks the passwords.
         child<QCheckBox>(w, "chk2")->click();

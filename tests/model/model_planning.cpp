@@ -187,7 +187,7 @@ Step decide(Rng& rng, const Model& m0, bool record) {
                 if (record) {
                     Account* a = m.account(p->account);
                     if (!a) return QStringLiteral("NoSuchAccount");
-                    if (!p->income && p->amount > a->balance) return QStringLiteral("Overdraw");
+                    if (!p->income && !a->mayGive(p->amount)) return QStringLiteral("Overdraw");
                     m.entries.append({++m.lastEntryId, QDate(2026, month, 1).toString(Qt::ISODate), p->income,
                                       p->category, p->subcategory, p->amount, p->account, QString()});
                     Model::move(*a, p->income ? Income : Expense, p->amount);

@@ -32,6 +32,13 @@ struct Account {
     QString note;
     std::array<qint64, 8> totals{};
     qint64 balance = 0;
+    bool credit = false; // a credit account may owe up to its limit
+    qint64 limit = 0;    // 0 for an ordinary account
+    // What may still be spent.
+    qint64 available() const { return balance + limit; }
+    // Whether the account may give fen: a gain always, a payment while the balance stays at or
+    // above minus the limit.
+    bool mayGive(qint64 fen) const { return fen <= 0 || fen <= available(); }
 };
 
 // One side of the classification (income or expense), in the order rows were added.
@@ -97,12 +104,14 @@ struct Model {
     Account* account(const QString& name);
     Account* account(qint64 id);
     const Account* account(const QString& name) const;
+    const Account* account(qint64 id) const;
     // Whether an entry of one side names the Category (and, when given, the Subcategory under it).
     bool classifiedEntries(bool income, const QString& category,
                            const QString& subcategory = QString()) const;
     // The classification's renames, carried into the entries as the ledger's cascades do.
     void renameCategoryInEntries(bool income, const QString& from, const QString& to);
-    void renameSubcategoryInEntries(bool income, const QString& from, const QString& to);
+    void renameSubcategoryInEntries(bool income, const QString& category, const QString& from,
+                                    const QString& to);
     // A deleted classification: the budgets of an expense Category go, templates naming it pause.
     void classificationDeleted(bool income, const QString& category, const QString& subcategory = QString());
     // Moves one accumulator and the balance with it, by the accumulator's sign in the formula.

@@ -210,8 +210,8 @@ private Q_SLOTS:
         const entries::ClassificationTables& e = entries::expenseTables();
         QVERIFY(entries::renameCategory(fx.db(), e, QStringLiteral("饮食"), QStringLiteral("餐饮")) ==
                 entries::ClassOutcome::Done);
-        QVERIFY(entries::renameSubcategory(fx.db(), e, QStringLiteral("午餐"), QStringLiteral("工作餐")) ==
-                entries::ClassOutcome::Done);
+        QVERIFY(entries::renameSubcategory(fx.db(), e, QStringLiteral("餐饮"), QStringLiteral("午餐"),
+                                           QStringLiteral("工作餐")) == entries::ClassOutcome::Done);
         const qint64 account = fx.account(cash).value(QStringLiteral("id")).toLongLong();
         QVERIFY(accounts::renameAccount(fx.db(), account, QStringLiteral("钱包"), QString()) ==
                 accounts::Outcome::Done);

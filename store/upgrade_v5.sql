@@ -1,4 +1,4 @@
--- Version 6: budgets and recurring income and expense, and the index their spending sums read.
+-- Version 5: budgets and recurring income and expense, and the index their spending sums read.
 CREATE TABLE 预算 (
     id       INTEGER PRIMARY KEY AUTOINCREMENT,
     月份     TEXT    NOT NULL CHECK (月份 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]'),
