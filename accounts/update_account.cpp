@@ -6,6 +6,7 @@
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/amount_check.h"
+#include "ui/busy_cursor.h"
 #include "ui/calculator_hook.h"
 #include "ui/dashboard.h"
 #include "ui/dialogs.h"
@@ -122,7 +123,13 @@ void Tupdatefrm::btn1Click() {
         refuseLimit(QStringLiteral("该账户已欠款 %1，信用额度不能低于欠款！").arg(owed().text()));
     };
 
-    switch (accounts::editAccount(db, id_, name, note, credit, corrected ? opening : std::nullopt)) {
+    accounts::Outcome outcome;
+    {
+        // A rename is carried into every entry and loan that names the account.
+        ui::BusyCursor busy;
+        outcome = accounts::editAccount(db, id_, name, note, credit, corrected ? opening : std::nullopt);
+    }
+    switch (outcome) {
     case accounts::Outcome::Done:
         break;
     case accounts::Outcome::NameTaken:

@@ -8,6 +8,7 @@
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/dashboard.h"
+#include "ui/double_click.h"
 #include "ui/footer_grid.h"
 #include "ui/guard.h"
 #include "ui/locale_text.h"
@@ -58,6 +59,8 @@ void TEntryBrowser::buildForm() {
     btn3 = named(new QPushButton(twin_.deleteButton, this), "btn3");
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {btn1, btn2, btn3}) {
+        // No default button: Enter in the grid or a filter must not open a window.
+        b->setAutoDefault(false);
         b->setMinimumSize(84, 30);
         buttons->addWidget(b);
     }
@@ -165,7 +168,7 @@ void TEntryBrowser::buildForm() {
     connect(add, &QAction::triggered, this, ui::guarded([this] { btn1Click(); }));
     connect(edit, &QAction::triggered, this, ui::guarded([this] { btn2Click(); }));
     connect(del, &QAction::triggered, this, ui::guarded([this] { btn3Click(); }));
-    connect(view, &QAbstractItemView::doubleClicked, this, ui::guarded([this] { btn2Click(); }));
+    ui::onDoubleClick(view, ui::guarded([this] { btn2Click(); }));
     connect(closeWindow, &QAction::triggered, this, ui::guarded([this] { close(); }));
 
     const auto relist = ui::guarded([this] {

@@ -8,6 +8,7 @@
 #include "store/ledger.h"
 #include "ui/dashboard.h"
 #include "ui/dialogs.h"
+#include "ui/double_click.h"
 #include "ui/footer_grid.h"
 #include "ui/guard.h"
 #include "ui/locale_text.h"
@@ -139,7 +140,7 @@ LoanListWindow::LoanListWindow(QWidget* owner, const LoanListSide& side)
     connect(N3, &QAction::triggered, btn4, &QPushButton::click);
     connect(del, &QAction::triggered, btn2, &QPushButton::click);
     connect(pay, &QAction::triggered, btn3, &QPushButton::click);
-    connect(view, &QAbstractItemView::doubleClicked, btn4, &QPushButton::click);
+    ui::onDoubleClick(view, [this] { btn4->click(); });
 }
 
 LoanListWindow::~LoanListWindow() = default;

@@ -259,6 +259,39 @@ private Q_SLOTS:
         QCOMPARE(fx.dialogs.shown.last().icon, ui::Icon::Warning);
     }
 
+    // A double-click anywhere on the grid does what 修改 does, on an empty list too; Enter in the
+    // grid or a filter opens nothing, since the browser has no default button.
+    void gridDoubleClickAndEnter_data() {
+        QTest::addColumn<bool>("income");
+        QTest::newRow("income") << true;
+        QTest::newRow("expense") << false;
+    }
+    void gridDoubleClickAndEnter() {
+        QFETCH(bool, income);
+        LedgerFixture fx;
+        std::unique_ptr<TEntryBrowser> w;
+        if (income)
+            w = std::make_unique<Tsrfrm>();
+        else
+            w = std::make_unique<Tzcfrm>();
+        QVERIFY(showActive(*w));
+        QTableView* view = w->grid()->view();
+        QCOMPARE(view->model()->rowCount(), 0);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+        QCOMPARE(fx.dialogs.texts(), QStringList{QStringLiteral("没有可操作记录！")});
+        QCOMPARE(fx.dialogs.shown.last().icon, ui::Icon::Warning);
+
+        fx.dialogs.clear();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Return);
+        QTest::keyClick(view, Qt::Key_Enter);
+        QDateEdit* from = child<QDateEdit>(*w, "dtp1");
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Return);
+        QVERIFY2(fx.dialogs.shown.isEmpty(), qPrintable(fx.dialogs.texts().join(QLatin1Char('|'))));
+        QVERIFY(w->isVisible());
+    }
+
     // After a correction the corrected entry is current again; when the filters no longer list it,
     // the first row is.
     void currentRowAfterCorrection() {

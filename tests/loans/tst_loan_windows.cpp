@@ -178,7 +178,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("focus");
         const QString borrowAmount = QStringLiteral("\"借入金额\"不能为空，且必须为正的数字");
         const QString lendAmount = QStringLiteral("\"借出金额\"不能为空，且必须为正的数字！");
-        for (const char* bad : {"0", "-5", "abc", ""})
+        // 0.001 would be stored as a loan of 0.00 that could never be paid back.
+        for (const char* bad : {"0", "0.001", "-5", "abc", ""})
             QTest::newRow(qPrintable(QStringLiteral("borrowing %1").arg(bad)))
                 << Kind::Borrowing << bad << "某人" << QStringList{borrowAmount} << ""
                 << "edt1";
@@ -189,6 +190,9 @@ private Q_SLOTS:
         QTest::newRow("borrowing without lender") << Kind::Borrowing << "5"
                                                   << "" << QStringList{"\"借款人\"不能为空"} << "5"
                                                   << "edt2";
+        QTest::newRow("lending 0.004") << Kind::Lending << "0.004"
+                                       << "某人" << QStringList{lendAmount} << ""
+                                       << "edt1";
         QTest::newRow("lending: the amount before the borrower") << Kind::Lending << "x"
                                                                  << "" << QStringList{lendAmount} << ""
                                                                  << "edt1";
@@ -295,6 +299,9 @@ private Q_SLOTS:
         const auto L = Kind::Lending;
         QTest::newRow("not positive")
             << B << X << "0" << 0ll << "\"借入金额\"不能为空且必须为正的数字！" << W << "100.00"
+            << "edt1";
+        QTest::newRow("stored as nothing")
+            << B << X << "0.001" << 0ll << "\"借入金额\"不能为空且必须为正的数字！" << W << "100.00"
             << "edt1";
         QTest::newRow("below repaid")
             << B << X << "25" << 0ll << "借入金额不能小于已偿还金额！" << W << "100.00"
@@ -482,6 +489,11 @@ private Q_SLOTS:
                             [](const Shown& s) { return s.icon == ui::Icon::Warning; }));
         QCOMPARE(w.grid()->footerText(QStringLiteral("备注")), QStringLiteral("共计借出款记录"));
         QVERIFY(showActive(w));
+        // A double-click on the empty grid does what 修改 does.
+        fx.dialogs.clear();
+        QTableView* view = w.grid()->view();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+        QCOMPARE(fx.dialogs.texts(), QStringList{QStringLiteral("没有可操作记录！")});
         // Tab leaves the grid for the next control instead of walking its cells.
         w.grid()->view()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(w.grid()->view(), Qt::Key_Tab);

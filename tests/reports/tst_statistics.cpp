@@ -330,6 +330,27 @@ private Q_SLOTS:
                  QStringLiteral("1日：收入 3000.00，支出 80.00；9日：收入 1000.00，支出 15.00"));
     }
 
+    // A pie holds every entry of its period, also one whose Subcategory is no longer in the
+    // classification (a ledger written without the engine's links enforced): its slices add up to
+    // the period's total, as the day summary does.
+    void pieHoldsEveryEntry() {
+        LedgerFixture fx;
+        entry(fx, QStringLiteral("2026-05-01"), false, QStringLiteral("饮食"), QStringLiteral("午餐"), 2000);
+        entry(fx, QStringLiteral("2026-05-02"), false, QStringLiteral("饮食"), QStringLiteral("夜宵"), 700);
+        entry(fx, QStringLiteral("2026-05-03"), true, QStringLiteral("工资"), QStringLiteral("奖金"), 5000);
+        store::exec(fx.db(), QStringLiteral("PRAGMA foreign_keys = OFF"));
+        store::exec(fx.db(), QStringLiteral("DELETE FROM 支出名称 WHERE 支出名称 = '夜宵'"));
+        store::exec(fx.db(), QStringLiteral("DELETE FROM 收入名称"));
+        store::exec(fx.db(), QStringLiteral("PRAGMA foreign_keys = ON"));
+
+        TYFLTJfrm w(nullptr, ShownMonth{2026, 5, Money::fromFen(5000), Money::fromFen(2700)});
+        QCOMPARE(shownRows(w, "dbgrdh13"),
+                 QStringList({"2026/5/1|0.00|20.00", "2026/5/2|0.00|7.00", "2026/5/3|50.00|0.00"}));
+        QCOMPARE(sliceLabels(w, "dbcht2"), QStringList({"午餐 74.1%=20", "夜宵 25.9%=7"}));
+        QCOMPARE(sliceLabels(w, "dbcht1"), QStringList({"奖金 100.0%=50"}));
+        QCOMPARE(sliceLabels(w, "dbcht6"), QStringList({"午餐 74.1%=20", "夜宵 25.9%=7"}));
+    }
+
     // At most one chart shows; a second button hides the first and resets its caption; a grid's
     // double-click shows its chart, the chart's own hides it.
     void chartSwitches() {
