@@ -4,6 +4,7 @@
 #include "accounts/account_commands.h"
 #include "entries/classification_window.h"
 #include "admin/admin_commands.h"
+#include "exports/export_ui.h"
 #include "loans/loan_list.h"
 #include "entries/entry_browser.h"
 #include "platform/hotkey.h"
@@ -146,6 +147,7 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
              .colors(kMaroon)
              .boldFont()},
     });
+    exports::enableListExport(DBGrideh1, nullptr, [] { return QStringLiteral("资金账户"); });
     bindGrid();
 
     const QDate today = store::clock().today();
