@@ -497,6 +497,42 @@ private Q_SLOTS:
                                  exports::exportRows(rows, sheet, dir.filePath(QStringLiteral("none/x.") + suffix)));
     }
 
+    // A text a spreadsheet would run as a formula stays text: quoted behind an apostrophe in CSV,
+    // a string cell in a workbook. Amounts below zero are numbers in both.
+    void formulaLikeTextStaysText() {
+        LedgerFixture fx;
+        const QSqlDatabase db = fx.db();
+        exports::Sheet sheet;
+        sheet.name = QStringLiteral("备注");
+        exports::Column text;
+        text.field = text.title = QStringLiteral("t");
+        exports::Column amount;
+        amount.field = amount.title = QStringLiteral("a");
+        amount.type = exports::Column::Money;
+        sheet.columns << text << amount;
+        const exports::Rows rows{db,
+                                 QStringLiteral("SELECT '=HYPERLINK(\"x\")' AS t, -1250 AS a UNION ALL "
+                                                "SELECT '@x', 5 UNION ALL SELECT '-2', 0"),
+                                 {},
+                                 3};
+        const QString csv = out_.filePath(QStringLiteral("formula.csv"));
+        QVERIFY(exports::exportRows(rows, sheet, csv));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(parseCsv(f.readAll()),
+                 (Table{{QStringLiteral("t"), QStringLiteral("a")},
+                        {QStringLiteral("'=HYPERLINK(\"x\")"), QStringLiteral("-12.50")},
+                        {QStringLiteral("'@x"), QStringLiteral("0.05")},
+                        {QStringLiteral("'-2"), QStringLiteral("0.00")}}));
+        const QString xlsx = out_.filePath(QStringLiteral("formula.xlsx"));
+        QVERIFY(exports::exportRows(rows, sheet, xlsx));
+        QCOMPARE(readWorkbook(xlsx).first(),
+                 (Table{{QStringLiteral("t"), QStringLiteral("a")},
+                        {QStringLiteral("=HYPERLINK(\"x\")"), QStringLiteral("-12.5")},
+                        {QStringLiteral("@x"), QStringLiteral("0.05")},
+                        {QStringLiteral("-2"), QStringLiteral("0")}}));
+    }
+
     void workbookFormats_data() {
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("workbook");
