@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     ui::setDialogs(&dialogs);
     QTemporaryDir out;
     QString target;
-    exports::setSaveFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return target; });
+    exports::setSaveFileChooser(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return target; });
 
     // The expense browser with its date switch off: every expense entry of the ledger.
     Tzcfrm browser;
@@ -61,14 +62,15 @@ int main(int argc, char** argv) {
 
     const auto rss = [](benchmark::State& state) { state.counters["peak_rss_MiB"] = bench::peakRssMiB(); };
     for (const char* suffix : {"csv", "xlsx"})
-        benchmark::RegisterBenchmark((QStringLiteral("ExpenseList/") + QLatin1String(suffix)).toUtf8().constData(),
-                                     [&, suffix, rss](benchmark::State& state) {
-                                         target = out.filePath(QStringLiteral("expense.") + QLatin1String(suffix));
-                                         for (auto _ : state)
-                                             exportAction->trigger();
-                                         state.counters["file_MiB"] = double(QFileInfo(target).size()) / (1 << 20);
-                                         rss(state);
-                                     })
+        benchmark::RegisterBenchmark(
+            (QStringLiteral("ExpenseList/") + QLatin1String(suffix)).toUtf8().constData(),
+            [&, suffix, rss](benchmark::State& state) {
+                target = out.filePath(QStringLiteral("expense.") + QLatin1String(suffix));
+                for (auto _ : state)
+                    exportAction->trigger();
+                state.counters["file_MiB"] = double(QFileInfo(target).size()) / (1 << 20);
+                rss(state);
+            })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(2);
 
@@ -84,13 +86,16 @@ int main(int argc, char** argv) {
         rss(state);
     })->Unit(benchmark::kMillisecond);
 
-    benchmark::RegisterBenchmark("WholeLedger/xlsx", [&, rss](benchmark::State& state) {
-        const QString path = out.filePath(QStringLiteral("ledger.xlsx"));
-        for (auto _ : state)
-            exports::exportLedger(dm.con1(), path);
-        state.counters["file_MiB"] = double(QFileInfo(path).size()) / (1 << 20);
-        rss(state);
-    })->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("WholeLedger/xlsx",
+                                 [&, rss](benchmark::State& state) {
+                                     const QString path = out.filePath(QStringLiteral("ledger.xlsx"));
+                                     for (auto _ : state)
+                                         exports::exportLedger(dm.con1(), path);
+                                     state.counters["file_MiB"] = double(QFileInfo(path).size()) / (1 << 20);
+                                     rss(state);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -53,7 +53,8 @@ class CsvWriter : public Writer {
 public:
     explicit CsvWriter(const QString& path) : file_(path) {
         if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw FileError(QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(path), file_.errorString()));
+            throw FileError(
+                QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(path), file_.errorString()));
         buf_.reserve(kFlushBytes + 4096);
         // The byte-order mark tells spreadsheet programs that the text is UTF-8.
         buf_.append("\xEF\xBB\xBF");
@@ -68,9 +69,10 @@ public:
         separate(column);
         const QByteArray utf8 = value.toUtf8();
         // A text that a spreadsheet would take for a formula is kept as text.
-        const bool formula = !utf8.isEmpty() && std::strchr("=+-@", utf8.front()) != nullptr;
-        const bool quote = formula || utf8.contains(',') || utf8.contains('"') || utf8.contains('\n') ||
-                           utf8.contains('\r');
+        const bool formula =
+            !utf8.isEmpty() && utf8.front() != '\0' && std::strchr("=+-@", utf8.front()) != nullptr;
+        const bool quote =
+            formula || utf8.contains(',') || utf8.contains('"') || utf8.contains('\n') || utf8.contains('\r');
         if (!quote) {
             buf_.append(utf8);
             return;
@@ -107,7 +109,8 @@ public:
     void finish() override {
         flush();
         if (!file_.flush() || file_.error() != QFileDevice::NoError)
-            throw FileError(QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(file_.fileName()), file_.errorString()));
+            throw FileError(QStringLiteral("无法写入“%1”：%2")
+                                .arg(QDir::toNativeSeparators(file_.fileName()), file_.errorString()));
         file_.close();
     }
 
@@ -130,7 +133,8 @@ private:
     }
     void flush() {
         if (file_.write(buf_) != buf_.size())
-            throw FileError(QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(file_.fileName()), file_.errorString()));
+            throw FileError(QStringLiteral("无法写入“%1”：%2")
+                                .arg(QDir::toNativeSeparators(file_.fileName()), file_.errorString()));
         buf_.clear();
     }
 
@@ -143,7 +147,8 @@ private:
 // ---- XLSX -----------------------------------------------------------------------------------------
 
 void check(lxw_error e) {
-    if (e != LXW_NO_ERROR) throw FileError(QStringLiteral("无法写入工作簿：%1").arg(QString::fromUtf8(lxw_strerror(e))));
+    if (e != LXW_NO_ERROR)
+        throw FileError(QStringLiteral("无法写入工作簿：%1").arg(QString::fromUtf8(lxw_strerror(e))));
 }
 
 class XlsxWriter : public Writer {
@@ -194,7 +199,8 @@ public:
         check(worksheet_write_number(ws_, row_, lxw_col_t(column), double(value), nullptr));
     }
     void footerMoney(int column, qint64 fen, const QString& format) override {
-        check(worksheet_write_number(ws_, row_, lxw_col_t(column), double(fen) / 100.0, footerFormat(format)));
+        check(
+            worksheet_write_number(ws_, row_, lxw_col_t(column), double(fen) / 100.0, footerFormat(format)));
     }
     void footerCount(int column, qint64 count, const QString& format) override {
         check(worksheet_write_number(ws_, row_, lxw_col_t(column), double(count), footerFormat(format)));
@@ -273,7 +279,8 @@ std::unique_ptr<Writer> writerFor(Format format, const QString& path) {
 }
 
 // Writes one sheet's rows from a statement that is already running; false when stopped.
-bool writeSheet(Writer& w, QSqlQuery& q, const Sheet& sheet, qint64& done, qint64 total, const Progress& progress) {
+bool writeSheet(Writer& w, QSqlQuery& q, const Sheet& sheet, qint64& done, qint64 total,
+                const Progress& progress) {
     const QSqlRecord rec = q.record();
     QList<int> at;
     for (const Column& c : sheet.columns)
@@ -369,7 +376,8 @@ bool holdsMoney(const QString& column) {
 
 BesideFile::BesideFile(const QString& target) : target_(QFileInfo(target).absoluteFilePath()) {
     const QFileInfo info(target_);
-    QTemporaryFile f(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile f(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                     QStringLiteral(".XXXXXX"));
     f.setAutoRemove(false);
     if (!f.open())
         throw FileError(QStringLiteral("无法在“%1”中写入文件：%2")
@@ -384,8 +392,9 @@ BesideFile::~BesideFile() {
 void BesideFile::commit() {
     // rename() replaces an existing file in one step: a reader sees the old file or the new one.
     if (std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData()) != 0)
-        throw FileError(QStringLiteral("无法写入“%1”：%2")
-                            .arg(QDir::toNativeSeparators(target_), QString::fromLocal8Bit(std::strerror(errno))));
+        throw FileError(
+            QStringLiteral("无法写入“%1”：%2")
+                .arg(QDir::toNativeSeparators(target_), QString::fromLocal8Bit(std::strerror(errno))));
     done_ = true;
 }
 
@@ -402,7 +411,8 @@ QString workbookFormat(const QString& display) {
         literal.clear();
     };
     for (QChar ch : display) {
-        if (ch == QLatin1Char('0') || ch == QLatin1Char('#') || ch == QLatin1Char('.') || ch == QLatin1Char(',')) {
+        if (ch == QLatin1Char('0') || ch == QLatin1Char('#') || ch == QLatin1Char('.') ||
+            ch == QLatin1Char(',')) {
             flushLiteral();
             out += ch;
         } else if (ch != QLatin1Char('"')) {
@@ -418,7 +428,8 @@ bool exportRows(const Rows& rows, const Sheet& sheet, const QString& path, const
     return exportQuery(q, rows.total, sheet, path, progress);
 }
 
-bool exportQuery(QSqlQuery& q, qint64 total, const Sheet& sheet, const QString& path, const Progress& progress) {
+bool exportQuery(QSqlQuery& q, qint64 total, const Sheet& sheet, const QString& path,
+                 const Progress& progress) {
     BesideFile out(path);
     {
         std::unique_ptr<Writer> w = writerFor(formatOf(path), out.path());
@@ -454,7 +465,8 @@ QList<Sheet> ledgerSheets(const QSqlDatabase& db) {
                 c.type = Column::Date;
                 c.width = 11;
             } else if (type.contains(QStringLiteral("INT"))) {
-                c.type = c.field != QStringLiteral("id") && holdsMoney(c.field) ? Column::Money : Column::Integer;
+                c.type =
+                    c.field != QStringLiteral("id") && holdsMoney(c.field) ? Column::Money : Column::Integer;
                 c.width = c.type == Column::Money ? 13 : 8;
             } else {
                 c.width = c.field.contains(QStringLiteral("备注")) ? 30 : 14;
@@ -471,7 +483,8 @@ bool exportLedger(const QSqlDatabase& db, const QString& path, const Progress& p
     const QList<Sheet> sheets = ledgerSheets(db);
     qint64 total = 0;
     for (const Sheet& s : sheets)
-        total += store::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(quotedName(s.name))).toLongLong();
+        total +=
+            store::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(quotedName(s.name))).toLongLong();
     BesideFile out(path);
     {
         XlsxWriter w(out.path());
@@ -480,12 +493,15 @@ bool exportLedger(const QSqlDatabase& db, const QString& path, const Progress& p
             QStringList fields;
             for (const Column& c : s.columns)
                 fields << quotedName(c.field);
-            const QString select = QStringLiteral("SELECT %1 FROM %2").arg(fields.join(QStringLiteral(", ")), quotedName(s.name));
+            const QString select = QStringLiteral("SELECT %1 FROM %2")
+                                       .arg(fields.join(QStringLiteral(", ")), quotedName(s.name));
             // In the order the rows were made; a table without row ids in its own order.
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            if (!q.prepare(select + QStringLiteral(" ORDER BY rowid"))) q = run(db, select, {});
-            else if (!q.exec()) throw store::DbError(q.lastError());
+            if (!q.prepare(select + QStringLiteral(" ORDER BY rowid")))
+                q = run(db, select, {});
+            else if (!q.exec())
+                throw store::DbError(q.lastError());
             if (!writeSheet(w, q, s, done, total, progress)) return false;
         }
         w.finish();

@@ -59,9 +59,9 @@ Sheet sheetOf(const ui::FooterGrid& grid, const QString& name) {
     Sheet s;
     s.name = name;
     // A footer row of nothing but empty cells is left out.
-    s.footer = grid.footerShown() && std::any_of(grid.columns().cbegin(), grid.columns().cend(), [](const ui::GridColumn& g) {
-                   return g.footer.kind != ui::FooterCell::None;
-               });
+    s.footer = grid.footerShown() &&
+               std::any_of(grid.columns().cbegin(), grid.columns().cend(),
+                           [](const ui::GridColumn& g) { return g.footer.kind != ui::FooterCell::None; });
     for (const ui::GridColumn& g : grid.columns()) {
         Column c;
         c.field = c.title = g.field;
@@ -100,7 +100,8 @@ void setSaveFileChooser(SaveFileChooser chooser) {
     chooserHook() = std::move(chooser);
 }
 
-QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& proposedPath, const QString& filters) {
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& proposedPath,
+                       const QString& filters) {
     QString path;
     if (chooserHook()) {
         path = chooserHook()(parent, caption, proposedPath, filters);
@@ -110,7 +111,9 @@ QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& p
         if (!path.isEmpty()) {
             // The filter's first pattern gives the suffix of a name typed without one.
             const qsizetype star = filter.indexOf(QStringLiteral("*."));
-            if (star >= 0) path = withSuffix(path, filter.mid(star + 1, filter.indexOf(QLatin1Char(')'), star) - star - 1));
+            if (star >= 0)
+                path =
+                    withSuffix(path, filter.mid(star + 1, filter.indexOf(QLatin1Char(')'), star) - star - 1));
         }
     }
     if (!path.isEmpty()) lastFolder() = QFileInfo(path).absolutePath();
@@ -128,7 +131,8 @@ QString exportFolder() {
 QString safeFileStem(const QString& stem) {
     QString s = stem.trimmed();
     for (QChar& ch : s)
-        if (QStringLiteral("/\\:*?\"<>|").contains(ch) || ch.category() == QChar::Other_Control) ch = QLatin1Char('_');
+        if (QStringLiteral("/\\:*?\"<>|").contains(ch) || ch.category() == QChar::Other_Control)
+            ch = QLatin1Char('_');
     return s.isEmpty() ? QStringLiteral("云杉") : s;
 }
 
@@ -146,7 +150,8 @@ bool withProgress(QWidget* parent, const QString& label, const std::function<boo
         // The bar shows itself once the work has taken half a second; until then, and between
         // redraws, the work goes on undisturbed.
         if (sinceRedraw.elapsed() >= 50) {
-            bar.setValue(total > 0 ? int(std::min<qint64>(999, done * 1000 / total)) : int((done / 4096) % 1000));
+            bar.setValue(total > 0 ? int(std::min<qint64>(999, done * 1000 / total))
+                                   : int((done / 4096) % 1000));
             sinceRedraw.restart();
         }
         return !bar.wasCanceled();
@@ -165,8 +170,9 @@ void exportList(ui::FooterGrid* grid, const QString& proposedName) {
         return;
     }
     const QString stem = safeFileStem(proposedName);
-    const QString path = chooseSaveFile(grid->window(), QStringLiteral("导出"),
-                                        QDir(exportFolder()).filePath(stem + QStringLiteral(".xlsx")), kListFilters);
+    const QString path =
+        chooseSaveFile(grid->window(), QStringLiteral("导出"),
+                       QDir(exportFolder()).filePath(stem + QStringLiteral(".xlsx")), kListFilters);
     if (path.isEmpty()) return;
 
     // The list's own statement, run once more on the list's own connection and read forward only:
@@ -184,9 +190,8 @@ void exportList(ui::FooterGrid* grid, const QString& proposedName) {
     const QString sheetName = grid->window()->windowTitle();
     const Sheet sheet = sheetOf(*grid, sheetName.isEmpty() ? stem : sheetName);
     try {
-        if (!withProgress(grid->window(), QStringLiteral("正在导出……"), [&](const Progress& p) {
-                return exportQuery(rows, total, sheet, path, p);
-            }))
+        if (!withProgress(grid->window(), QStringLiteral("正在导出……"),
+                          [&](const Progress& p) { return exportQuery(rows, total, sheet, path, p); }))
             return;
     } catch (const FileError& e) {
         reportFailure(e);
@@ -214,13 +219,14 @@ void enableListExport(ui::FooterGrid* grid, QMenu* menu, NameProposal name) {
     own->addAction(act);
     QTableView* view = grid->view();
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(view, &QWidget::customContextMenuRequested, grid, ui::guarded([own, view](const QPoint& at) {
-                         own->popup(view->viewport()->mapToGlobal(at));
-                     }));
+    QObject::connect(
+        view, &QWidget::customContextMenuRequested, grid,
+        ui::guarded([own, view](const QPoint& at) { own->popup(view->viewport()->mapToGlobal(at)); }));
 }
 
 void exportLedgerCommand(QWidget* parent) {
-    const QString stem = safeFileStem(QStringLiteral("云杉全部数据_%1").arg(QDate::currentDate().toString(Qt::ISODate)));
+    const QString stem =
+        safeFileStem(QStringLiteral("云杉全部数据_%1").arg(QDate::currentDate().toString(Qt::ISODate)));
     QString path = chooseSaveFile(parent, QStringLiteral("导出全部数据"),
                                   QDir(exportFolder()).filePath(stem + QStringLiteral(".xlsx")),
                                   QStringLiteral("Excel 工作簿 (*.xlsx)"));
@@ -253,7 +259,8 @@ void addLedgerExport(QDialog* sysfrm) {
     const int h = chk4 ? chk4->height() + 2 : 26;
     btn->setGeometry(host->width() - w - 12, chk4 ? chk4->y() - 1 : 8, w, h);
     if (chk4) chk4->resize(std::min(chk4->width(), btn->x() - chk4->x() - 8), chk4->height());
-    QObject::connect(btn, &QPushButton::clicked, sysfrm, ui::guarded([sysfrm] { exportLedgerCommand(sysfrm); }));
+    QObject::connect(btn, &QPushButton::clicked, sysfrm,
+                     ui::guarded([sysfrm] { exportLedgerCommand(sysfrm); }));
 }
 
 } // namespace exports

@@ -37,10 +37,11 @@ void addLedgerExport(QDialog* sysfrm);
 
 // The file chooser: by default the desktop's save dialog; tests install their own. Answers the
 // chosen path, or an empty text when the user cancelled.
-using SaveFileChooser =
-    std::function<QString(QWidget* parent, const QString& caption, const QString& proposedPath, const QString& filters)>;
+using SaveFileChooser = std::function<QString(QWidget* parent, const QString& caption,
+                                              const QString& proposedPath, const QString& filters)>;
 void setSaveFileChooser(SaveFileChooser chooser);
-QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& proposedPath, const QString& filters);
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& proposedPath,
+                       const QString& filters);
 
 // A file name's stem made safe for every file system (no / \ : * ? " < > |).
 QString safeFileStem(const QString& stem);

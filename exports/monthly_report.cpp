@@ -15,9 +15,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
-#include <QGraphicsLayout>
 #include <QDialog>
 #include <QDir>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QPageLayout>
 #include <QPainter>
@@ -130,7 +130,8 @@ public:
         line(header, true, true);
         if (rows.isEmpty()) {
             setFont(9.5, false);
-            p_.drawText(QRectF(4, y_, width_ - 8, rowH), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("没有记录"));
+            p_.drawText(QRectF(4, y_, width_ - 8, rowH), Qt::AlignLeft | Qt::AlignVCenter,
+                        QStringLiteral("没有记录"));
             y_ += rowH;
         }
         for (const QStringList& r : rows) {
@@ -161,7 +162,8 @@ public:
             if (chart->layout()) chart->layout()->activate();
             QCoreApplication::sendPostedEvents();
             const QRectF target(0, y_, width_, h);
-            scene->render(&p_, target, chart->mapRectToScene(QRectF(QPointF(0, 0), laid)), Qt::KeepAspectRatio);
+            scene->render(&p_, target, chart->mapRectToScene(QRectF(QPointF(0, 0), laid)),
+                          Qt::KeepAspectRatio);
             chart->resize(was);
             if (chart->layout()) chart->layout()->activate();
             p_.setPen(QPen(kRule, 0.5));
@@ -189,7 +191,8 @@ private:
         setFont(8, false);
         p_.setPen(QColor(0x80, 0x80, 0x80));
         p_.drawText(QRectF(0, 0, width_, 12), Qt::AlignLeft | Qt::AlignVCenter, heading_);
-        p_.drawText(QRectF(0, height_ - 12, width_, 12), Qt::AlignCenter, QStringLiteral("第 %1 页").arg(pages_));
+        p_.drawText(QRectF(0, height_ - 12, width_, 12), Qt::AlignCenter,
+                    QStringLiteral("第 %1 页").arg(pages_));
         p_.setPen(QPen(kRule, 0.5));
         p_.drawLine(QPointF(0, 15), QPointF(width_, 15));
         y_ = 26;
@@ -247,8 +250,9 @@ int paintMonthlyReport(QPagedPaintDevice& device, const QSqlDatabase& db, int ye
     ReportPainter r(device, QStringLiteral("云杉 · ") + reportName(year, month));
 
     // 1. The figures of the month and of its year, and the year month by month.
-    r.title(reportName(year, month),
-            QStringLiteral("制表日期：%1").arg(store::clock().today().toString(QStringLiteral("yyyy-MM-dd"))));
+    r.title(
+        reportName(year, month),
+        QStringLiteral("制表日期：%1").arg(store::clock().today().toString(QStringLiteral("yyyy-MM-dd"))));
     r.section(QStringLiteral("%1年%2月").arg(year).arg(month));
     r.table({QStringLiteral("项目"), QStringLiteral("金额")},
             {{QStringLiteral("本月收入"), shown.income.text()},
@@ -267,11 +271,13 @@ int paintMonthlyReport(QPagedPaintDevice& device, const QSqlDatabase& db, int ye
             reports::Totals t;
             for (const reports::MonthTotals& mt : s.months)
                 if (mt.month == m) t = mt.totals;
-            rows << QStringList{QStringLiteral("%1月").arg(m), t.income.text(), t.expense.text(), t.surplus().text()};
+            rows << QStringList{QStringLiteral("%1月").arg(m), t.income.text(), t.expense.text(),
+                                t.surplus().text()};
         }
-        r.table({QStringLiteral("月份"), QStringLiteral("收入"), QStringLiteral("支出"), QStringLiteral("结余")}, rows,
-                {0.25, 0.25, 0.25, 0.25},
-                {QStringLiteral("全年"), s.year.income.text(), s.year.expense.text(), s.year.surplus().text()});
+        r.table(
+            {QStringLiteral("月份"), QStringLiteral("收入"), QStringLiteral("支出"), QStringLiteral("结余")},
+            rows, {0.25, 0.25, 0.25, 0.25},
+            {QStringLiteral("全年"), s.year.income.text(), s.year.expense.text(), s.year.surplus().text()});
     }
 
     // 2. The month day by day.
@@ -286,7 +292,8 @@ int paintMonthlyReport(QPagedPaintDevice& device, const QSqlDatabase& db, int ye
             sum.income += d.totals.income;
             sum.expense += d.totals.expense;
         }
-        r.table({QStringLiteral("日期"), QStringLiteral("收入总额"), QStringLiteral("支出总额"), QStringLiteral("结余")},
+        r.table({QStringLiteral("日期"), QStringLiteral("收入总额"), QStringLiteral("支出总额"),
+                 QStringLiteral("结余")},
                 rows, {0.28, 0.24, 0.24, 0.24},
                 {QStringLiteral("合计"), sum.income.text(), sum.expense.text(), sum.surplus().text()});
     }
@@ -301,7 +308,8 @@ int paintMonthlyReport(QPagedPaintDevice& device, const QSqlDatabase& db, int ye
     shareTable(r, QStringLiteral("支出名称"), s.yearExpense);
 
     // 4 and 5. The charts, three to a page.
-    const bool withCharts = charts.size() >= 6 && std::all_of(charts.cbegin(), charts.cend(), [](QChart* c) { return c; });
+    const bool withCharts =
+        charts.size() >= 6 && std::all_of(charts.cbegin(), charts.cend(), [](QChart* c) { return c; });
     if (withCharts) {
         r.newPart();
         r.section(QStringLiteral("%1年%2月 图表").arg(year).arg(month));
@@ -324,8 +332,8 @@ void writeMonthlyReportPdf(const QString& path, const QSqlDatabase& db, int year
         pdf.setTitle(reportName(year, month));
         pdf.setCreator(QStringLiteral("云杉"));
         pdf.setResolution(300);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(42, 36, 42, 36),
-                                      QPageLayout::Point));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(42, 36, 42, 36), QPageLayout::Point));
         paintMonthlyReport(pdf, db, year, month, charts);
     }
     out.commit();
@@ -336,7 +344,8 @@ void setPrintDialogHook(PrintDialogHook hook) {
 }
 
 void addStatisticsExports(QDialog* window, int year, int month) {
-    const QString stem = QStringLiteral("%1_%2-%3").arg(window->windowTitle()).arg(year).arg(month, 2, 10, QLatin1Char('0'));
+    const QString stem =
+        QStringLiteral("%1_%2-%3").arg(window->windowTitle()).arg(year).arg(month, 2, 10, QLatin1Char('0'));
     const std::pair<const char*, const char*> lists[] = {
         {"dbgrdh13", "每日收支"}, {"dbgrdh11", "收入明细"}, {"dbgrdh12", "支出明细"}};
     for (auto [name, what] : lists)
@@ -345,7 +354,8 @@ void addStatisticsExports(QDialog* window, int year, int month) {
             const bool detail = grid->objectName() != QLatin1String("dbgrdh13");
             enableListExport(grid, nullptr, [grid, stem, part, detail] {
                 // A day's entries carry that day in their name.
-                const QString day = detail ? grid->currentRecord().value(QStringLiteral("日期")).toString() : QString();
+                const QString day =
+                    detail ? grid->currentRecord().value(QStringLiteral("日期")).toString() : QString();
                 return stem + QLatin1Char('_') + part + (day.isEmpty() ? QString() : QLatin1Char('_') + day);
             });
         }
@@ -368,23 +378,24 @@ void addStatisticsExports(QDialog* window, int year, int month) {
         pdf->move(print->geometry().right() + 8, 8);
     }
 
-    QObject::connect(pdf, &QPushButton::clicked, window, ui::guarded([window, year, month] {
-                         const QString path = chooseSaveFile(
-                             window, QStringLiteral("导出PDF"),
-                             QDir(exportFolder()).filePath(safeFileStem(reportName(year, month)) + QStringLiteral(".pdf")),
-                             QStringLiteral("PDF 文件 (*.pdf)"));
-                         if (path.isEmpty()) return;
-                         const QString file = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
-                                                  ? path
-                                                  : path + QStringLiteral(".pdf");
-                         try {
-                             writeMonthlyReportPdf(file, store::dmod1->con1(), year, month, windowCharts(window));
-                         } catch (const FileError& e) {
-                             ui::warn(e.text());
-                             return;
-                         }
-                         ui::inform(QStringLiteral("报表已导出到“%1”。").arg(QDir::toNativeSeparators(file)));
-                     }));
+    QObject::connect(
+        pdf, &QPushButton::clicked, window, ui::guarded([window, year, month] {
+            const QString path = chooseSaveFile(
+                window, QStringLiteral("导出PDF"),
+                QDir(exportFolder()).filePath(safeFileStem(reportName(year, month)) + QStringLiteral(".pdf")),
+                QStringLiteral("PDF 文件 (*.pdf)"));
+            if (path.isEmpty()) return;
+            const QString file = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
+                                     ? path
+                                     : path + QStringLiteral(".pdf");
+            try {
+                writeMonthlyReportPdf(file, store::dmod1->con1(), year, month, windowCharts(window));
+            } catch (const FileError& e) {
+                ui::warn(e.text());
+                return;
+            }
+            ui::inform(QStringLiteral("报表已导出到“%1”。").arg(QDir::toNativeSeparators(file)));
+        }));
     QObject::connect(print, &QPushButton::clicked, window, ui::guarded([window, year, month] {
                          QPrinter printer(QPrinter::HighResolution);
                          printer.setDocName(reportName(year, month));
@@ -400,7 +411,8 @@ void addStatisticsExports(QDialog* window, int year, int month) {
                          }
                          if (!go) return;
                          try {
-                             paintMonthlyReport(printer, store::dmod1->con1(), year, month, windowCharts(window));
+                             paintMonthlyReport(printer, store::dmod1->con1(), year, month,
+                                                windowCharts(window));
                          } catch (const FileError& e) {
                              ui::warn(e.text());
                          }

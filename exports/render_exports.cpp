@@ -16,6 +16,6 @@ void renderExportsWindows(const ui::RenderContext& ctx) {
     QList<QChart*> charts;
     for (int i = 1; i <= 6; ++i)
         charts << window.findChild<QChartView*>(QStringLiteral("dbcht%1").arg(i))->chart();
-    exports::writeMonthlyReportPdf(QDir(ctx.outDir).filePath(QStringLiteral("monthly-report.pdf")), ctx.dm.con1(),
-                                   today.year(), today.month(), charts);
+    exports::writeMonthlyReportPdf(QDir(ctx.outDir).filePath(QStringLiteral("monthly-report.pdf")),
+                                   ctx.dm.con1(), today.year(), today.month(), charts);
 }

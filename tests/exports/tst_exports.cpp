@@ -19,7 +19,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
@@ -138,7 +140,8 @@ QMap<QString, Table> readWorkbook(const QString& path, QStringList* order = null
                 // Control characters are written as _xHHHH_.
                 static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
                 for (auto m = escaped.match(v); m.hasMatch(); m = escaped.match(v))
-                    v.replace(m.capturedStart(), m.capturedLength(), QChar(m.captured(1).toUShort(nullptr, 16)));
+                    v.replace(m.capturedStart(), m.capturedLength(),
+                              QChar(m.captured(1).toUShort(nullptr, 16)));
                 QStringList& row = rows.last();
                 while (row.size() <= col)
                     row << QString();
@@ -225,8 +228,11 @@ Table padded(Table rows, int width) {
 }
 
 // Remarks that a careless writer breaks: quotes, commas, line breaks, Chinese text.
-const QStringList kRemarks{QStringLiteral("午饭，和\"老王\"一起"), QStringLiteral("a,b,c"),
-                           QStringLiteral("第一行\n第二行\r\n第三行"), QStringLiteral("  空格  "), QString(),
+const QStringList kRemarks{QStringLiteral("午饭，和\"老王\"一起"),
+                           QStringLiteral("a,b,c"),
+                           QStringLiteral("第一行\n第二行\r\n第三行"),
+                           QStringLiteral("  空格  "),
+                           QString(),
                            QStringLiteral("\"\"")};
 
 void sampleLedger(LedgerFixture& fx) {
@@ -239,16 +245,17 @@ void sampleLedger(LedgerFixture& fx) {
     store::exec(db, QStringLiteral("INSERT INTO 支出名称 VALUES ('交通', '打车')"));
     for (int i = 0; i < kRemarks.size(); ++i) {
         const bool food = i % 2 == 0;
-        QVERIFY(entries::recordEntry(db, entries::Kind::Expense,
-                                     {QDate(2026, 5, 1 + i), food ? QStringLiteral("饮食") : QStringLiteral("交通"),
-                                      food ? QStringLiteral("午餐") : QStringLiteral("打车"),
-                                      Money::fromFen(1234 * (i + 1)), QStringLiteral("现金"), kRemarks[i]}) ==
-                entries::Outcome::Done);
+        QVERIFY(entries::recordEntry(
+                    db, entries::Kind::Expense,
+                    {QDate(2026, 5, 1 + i), food ? QStringLiteral("饮食") : QStringLiteral("交通"),
+                     food ? QStringLiteral("午餐") : QStringLiteral("打车"), Money::fromFen(1234 * (i + 1)),
+                     QStringLiteral("现金"), kRemarks[i]}) == entries::Outcome::Done);
     }
     for (auto kind : {loans::Kind::Borrowing, loans::Kind::Lending}) {
         qint64 id = 0;
-        QVERIFY(loans::addLoan(db, kind, {QDate(2026, 5, 2), QStringLiteral("现金"), Money::fromFen(30'000),
-                                          QStringLiteral("张\"三\""), QStringLiteral("说好,月底还")},
+        QVERIFY(loans::addLoan(db, kind,
+                               {QDate(2026, 5, 2), QStringLiteral("现金"), Money::fromFen(30'000),
+                                QStringLiteral("张\"三\""), QStringLiteral("说好,月底还")},
                                &id) == loans::Outcome::Done);
     }
 }
@@ -267,10 +274,11 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(out_.isValid());
-        exports::setSaveFileChooser([this](QWidget*, const QString&, const QString& proposed, const QString&) {
-            proposedNames << QFileInfo(proposed).fileName();
-            return chosen_;
-        });
+        exports::setSaveFileChooser(
+            [this](QWidget*, const QString&, const QString& proposed, const QString&) {
+                proposedNames << QFileInfo(proposed).fileName();
+                return chosen_;
+            });
     }
     void cleanupTestCase() { exports::setSaveFileChooser({}); }
 
@@ -280,13 +288,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("grid");
         QTest::addColumn<QString>("suffix");
         for (const char* suffix : {"csv", "xlsx"}) {
-            QTest::addRow("accounts %s", suffix) << "main" << "DBGrideh1" << suffix;
-            QTest::addRow("income %s", suffix) << "income" << "dbgrdh" << suffix;
-            QTest::addRow("expense %s", suffix) << "expense" << "dbgrdh" << suffix;
-            QTest::addRow("borrowings %s", suffix) << "borrowings" << "dbgrdhJR" << suffix;
-            QTest::addRow("lendings %s", suffix) << "lendings" << "dbgrdhJC" << suffix;
-            QTest::addRow("statistics days %s", suffix) << "statistics" << "dbgrdh13" << suffix;
-            QTest::addRow("statistics expense %s", suffix) << "statistics" << "dbgrdh12" << suffix;
+            QTest::addRow("accounts %s", suffix) << "main"
+                                                 << "DBGrideh1" << suffix;
+            QTest::addRow("income %s", suffix) << "income"
+                                               << "dbgrdh" << suffix;
+            QTest::addRow("expense %s", suffix) << "expense"
+                                                << "dbgrdh" << suffix;
+            QTest::addRow("borrowings %s", suffix) << "borrowings"
+                                                   << "dbgrdhJR" << suffix;
+            QTest::addRow("lendings %s", suffix) << "lendings"
+                                                 << "dbgrdhJC" << suffix;
+            QTest::addRow("statistics days %s", suffix) << "statistics"
+                                                        << "dbgrdh13" << suffix;
+            QTest::addRow("statistics expense %s", suffix) << "statistics"
+                                                           << "dbgrdh12" << suffix;
         }
     }
     void everyListExportsWhatItShows() {
@@ -360,9 +375,10 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const Table rows = parseCsv(f.readAll());
         // The header, the three 打车 entries of May up to the 15th newest first, the footer.
-        QSqlQuery q = store::exec(fx.db(), QStringLiteral("SELECT 日期, 支出金额, 备注 FROM 收支表 WHERE 支出项目 = '交通' "
-                                                          "AND 日期 BETWEEN '2026-05-01' AND '2026-05-15' "
-                                                          "ORDER BY 日期 DESC, id DESC"));
+        QSqlQuery q = store::exec(
+            fx.db(), QStringLiteral("SELECT 日期, 支出金额, 备注 FROM 收支表 WHERE 支出项目 = '交通' "
+                                    "AND 日期 BETWEEN '2026-05-01' AND '2026-05-15' "
+                                    "ORDER BY 日期 DESC, id DESC"));
         Table expected;
         qint64 sum = 0;
         while (q.next()) {
@@ -377,8 +393,9 @@ private Q_SLOTS:
             QCOMPARE((QStringList{r[0], r[3], r[5]}), expected[i]);
             QCOMPARE(r[1], QStringLiteral("交通"));
         }
-        QCOMPARE(rows.last(), (QStringList{QStringLiteral("合   计："), QString(), QString(), Money::fromFen(sum).text(),
-                                          QString(), QStringLiteral("共计3条支出记录")}));
+        QCOMPARE(rows.last(),
+                 (QStringList{QStringLiteral("合   计："), QString(), QString(), Money::fromFen(sum).text(),
+                              QString(), QStringLiteral("共计3条支出记录")}));
     }
 
     // The whole ledger: a sheet per table, every row, amounts in yuan, and no password.
@@ -389,8 +406,9 @@ private Q_SLOTS:
         QVERIFY(exports::exportLedger(fx.db(), path));
         QStringList order;
         const QMap<QString, Table> book = readWorkbook(path, &order);
-        QSqlQuery tables = store::exec(fx.db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                                               "AND name NOT LIKE 'sqlite%' ORDER BY rowid"));
+        QSqlQuery tables =
+            store::exec(fx.db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                "AND name NOT LIKE 'sqlite%' ORDER BY rowid"));
         QStringList names;
         while (tables.next())
             names << tables.value(0).toString();
@@ -402,7 +420,8 @@ private Q_SLOTS:
         const int remarkAt = int(entries.first().indexOf(QStringLiteral("备注")));
         QSqlQuery q = store::exec(fx.db(), QStringLiteral("SELECT 支出金额, 备注 FROM 收支表 ORDER BY id"));
         for (int r = 1; q.next(); ++r) {
-            QCOMPARE(entries[r].value(amountAt), q.value(0).isNull() ? QString() : workbookAmount(q.value(0).toLongLong()));
+            QCOMPARE(entries[r].value(amountAt),
+                     q.value(0).isNull() ? QString() : workbookAmount(q.value(0).toLongLong()));
             QCOMPARE(entries[r].value(remarkAt), q.value(1).toString());
         }
         QCOMPARE(book.value(QStringLiteral("用户")).first(), QStringList{QStringLiteral("用户名")});
@@ -430,7 +449,8 @@ private Q_SLOTS:
         QCOMPARE(pages.size(), 5);
         QVERIFY(pages[0].contains(QStringLiteral("2026年5月收支报表")));
         // May: 8500.00 of income; expense 12.34 + 24.68 + ... + 74.04 = 259.14.
-        QVERIFY(pages[0].contains(QStringLiteral("本月收入")) && pages[0].contains(QStringLiteral("8500.00")));
+        QVERIFY(pages[0].contains(QStringLiteral("本月收入")) &&
+                pages[0].contains(QStringLiteral("8500.00")));
         QVERIFY(pages[0].contains(QStringLiteral("259.14")));
         QVERIFY(pages[1].contains(QStringLiteral("2026-05-06")));
         QVERIFY(pages[2].contains(QStringLiteral("月薪")) && pages[2].contains(QStringLiteral("午餐")));
@@ -441,7 +461,37 @@ private Q_SLOTS:
         exports::writeMonthlyReportPdf(path, fx.db(), 2026, 5, {});
         p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts).size(), 3);
+        QCOMPARE(
+            QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts).size(),
+            3);
+    }
+
+    // The statistics window's buttons: the PDF under the chosen name, the print on the printer
+    // the print dialog set up; a cancelled print dialog prints nothing.
+    void statisticsWindowPrintsAndWritesPdf() {
+        LedgerFixture fx;
+        sampleLedger(fx);
+        TYFLTJfrm w(nullptr, reports::ShownMonth{2026, 5, {}, {}});
+        answer(QStringLiteral("report-button.pdf"));
+        proposedNames.clear();
+        child<QPushButton>(w, QStringLiteral("btnPdf"))->click();
+        QCOMPARE(proposedNames, QStringList{QStringLiteral("2026年5月收支报表.pdf")});
+        QVERIFY(QFileInfo(chosen_).size() > 0);
+        QCOMPARE(fx.dialogs.texts(), QStringList{QStringLiteral("报表已导出到“%1”。").arg(chosen_)});
+
+        const QString printed = out_.filePath(QStringLiteral("printed.pdf"));
+        bool go = false;
+        exports::setPrintDialogHook([&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            return go;
+        });
+        child<QPushButton>(w, QStringLiteral("btnPrint"))->click();
+        QVERIFY(!QFileInfo::exists(printed));
+        go = true;
+        child<QPushButton>(w, QStringLiteral("btnPrint"))->click();
+        exports::setPrintDialogHook({});
+        QVERIFY(QFileInfo(printed).size() > 0);
     }
 
     // A stopped export leaves no file under the name, nor anything beside it; a file that was
@@ -459,8 +509,10 @@ private Q_SLOTS:
         {
             store::Transaction t(db);
             for (int i = 0; i < 9000; ++i)
-                store::exec(db, QStringLiteral("INSERT INTO 收支表 (日期, 收支类别, 支出项目, 支出名称, 支出金额, 结算账户) "
-                                               "VALUES ('2026-03-01', '支出', '饮食', '午餐', 100, '现金')"));
+                store::exec(db,
+                            QStringLiteral(
+                                "INSERT INTO 收支表 (日期, 收支类别, 支出项目, 支出名称, 支出金额, 结算账户) "
+                                "VALUES ('2026-03-01', '支出', '饮食', '午餐', 100, '现金')"));
             t.commit();
         }
         QTemporaryDir dir;
@@ -488,13 +540,15 @@ private Q_SLOTS:
         QFile f(kept);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.") + suffix});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("kept.") + suffix});
 
         QVERIFY(!exports::exportLedger(db, fresh, [](qint64, qint64) { return false; }));
         QVERIFY(!QFileInfo::exists(fresh));
 
-        QVERIFY_THROWS_EXCEPTION(exports::FileError,
-                                 exports::exportRows(rows, sheet, dir.filePath(QStringLiteral("none/x.") + suffix)));
+        QVERIFY_THROWS_EXCEPTION(
+            exports::FileError,
+            exports::exportRows(rows, sheet, dir.filePath(QStringLiteral("none/x.") + suffix)));
     }
 
     // A text a spreadsheet would run as a formula stays text: quoted behind an apostrophe in CSV,
@@ -536,9 +590,12 @@ private Q_SLOTS:
     void workbookFormats_data() {
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("workbook");
-        QTest::newRow("sum") << "￥0.00" << "\"￥\"0.00";
-        QTest::newRow("count") << "共计#条支出记录" << "\"共计\"#\"条支出记录\"";
-        QTest::newRow("plain") << "0.00" << "0.00";
+        QTest::newRow("sum") << "￥0.00"
+                             << "\"￥\"0.00";
+        QTest::newRow("count") << "共计#条支出记录"
+                               << "\"共计\"#\"条支出记录\"";
+        QTest::newRow("plain") << "0.00"
+                               << "0.00";
     }
     void workbookFormats() {
         QFETCH(QString, display);
