@@ -1,8 +1,9 @@
--- The ledger's schema and the content of a pristine ledger.
+-- The ledger's schema, newest version, and the content of a pristine ledger.
 -- Amounts are integer fen; dates are yyyy-MM-dd text; booleans are 0/1.
--- Bump user_version whenever a table or column changes: the program refuses other versions.
+-- A change to a table, column, index or trigger goes here and, as the same statements, into a new
+-- upgrade step store/upgrade_v<N>.sql listed in store/upgrade.cpp; user_version is that N.
 PRAGMA foreign_keys = ON;
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 CREATE TABLE 账户 (
     id       INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -151,8 +152,16 @@ CREATE INDEX 借出_日期 ON 借出 (日期);
 CREATE INDEX 借入_结算账户 ON 借入 (结算账户);
 CREATE INDEX 借出_结算账户 ON 借出 (结算账户);
 
+-- What the ledger knows about itself: 创建时间 (when it was created), 升级程序版本 (the program
+-- release that last upgraded it) and one row 升级至版本<N> per upgrade step, holding the step's time.
+CREATE TABLE 元数据 (
+    键 TEXT NOT NULL PRIMARY KEY,
+    值 TEXT NOT NULL
+);
+
 -- A pristine ledger: the one user admin with the scramble of 302514, the welcome window on,
 -- no logins yet.
 INSERT INTO 用户 (用户名, 密码) VALUES ('admin', '491734371647320529814550151060');
 INSERT INTO flag (flag) VALUES (1);
 INSERT INTO dlcount (dlcount, startdd) VALUES (0, NULL);
+INSERT INTO 元数据 (键, 值) VALUES ('创建时间', strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'));

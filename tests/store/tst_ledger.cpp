@@ -53,13 +53,14 @@ private Q_SLOTS:
             {"flag", {"flag"}},
             {"dlcount", {"dlcount", "startdd"}},
             {"借贷合计", {"表名", "笔数", "金额", "归还", "余额"}},
+            {"元数据", {"键", "值"}},
         };
         for (const auto& [table, cols] : expected)
             QCOMPARE(columns(db, table), cols);
         QCOMPARE(store::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
                                                   "AND name NOT LIKE 'sqlite_%'"))
                      .toInt(),
-                 12);
+                 13);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), store::kSchemaVersion);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
 
