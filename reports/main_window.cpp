@@ -2,11 +2,11 @@
 #include "reports/main_window.h"
 
 #include "accounts/account_commands.h"
-#include "entries/classification_window.h"
 #include "admin/admin_commands.h"
+#include "entries/classification_window.h"
+#include "entries/entry_browser.h"
 #include "exports/export_ui.h"
 #include "loans/loan_list.h"
-#include "entries/entry_browser.h"
 #include "platform/hotkey.h"
 #include "reports/statistics_window.h"
 #include "store/clock.h"
@@ -147,6 +147,8 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
              .colors(kMaroon)
              .boldFont()},
     });
+    // A credit account's debt stands out.
+    DBGrideh1->showNegativeInRed(QStringLiteral("余额"));
     exports::enableListExport(DBGrideh1, nullptr, [] { return QStringLiteral("资金账户"); });
     bindGrid();
 

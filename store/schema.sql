@@ -3,7 +3,7 @@
 -- A change to a table, column, index or trigger goes here and, as the same statements, into a new
 -- upgrade step store/upgrade_v<N>.sql listed in store/upgrade.cpp; user_version is that N.
 PRAGMA foreign_keys = ON;
-PRAGMA user_version = 3;
+PRAGMA user_version = 4;
 
 CREATE TABLE 账户 (
     id       INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -18,7 +18,11 @@ CREATE TABLE 账户 (
     借出     INTEGER NOT NULL DEFAULT 0,
     收借款   INTEGER NOT NULL DEFAULT 0,
     转入     INTEGER NOT NULL DEFAULT 0,
-    转出     INTEGER NOT NULL DEFAULT 0
+    转出     INTEGER NOT NULL DEFAULT 0,
+    -- A credit account (a card, 花呗) may owe up to its limit: its 余额 may go down to -信用额度.
+    -- An ordinary account's limit is 0, so it never goes below zero.
+    账户类型 TEXT    NOT NULL DEFAULT '普通账户' CHECK (账户类型 IN ('普通账户', '信用账户')),
+    信用额度 INTEGER NOT NULL DEFAULT 0 CHECK (信用额度 >= 0 AND (信用额度 = 0 OR 账户类型 = '信用账户'))
 );
 
 CREATE TABLE 收入项目 (

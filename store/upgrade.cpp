@@ -29,6 +29,7 @@ void recordCreation(const QSqlDatabase& db) {
 // indexes and triggers, and rows filled by INSERT ... SELECT, are what the steps use.
 constexpr UpgradeStep kSteps[] = {
     {3, ":/store/upgrade_v3.sql", recordCreation},
+    {4, ":/store/upgrade_v4.sql", nullptr},
 };
 static_assert(kSteps[std::size(kSteps) - 1].version == kSchemaVersion,
               "the last upgrade step must bring a ledger to kSchemaVersion");

@@ -219,8 +219,8 @@ private Q_SLOTS:
     void refusesUnknownVersions_data() {
         QTest::addColumn<int>("version");
         QTest::addColumn<QStringList>("words");
-        QTest::newRow("newer") << 99 << QStringList{"bridge.ysn", "版本为 99", "较新版本", "版本 3"};
-        QTest::newRow("older than any step") << 1 << QStringList{"bridge.ysn", "版本为 1", "需要版本 3"};
+        QTest::newRow("newer") << 99 << QStringList{"bridge.ysn", "版本为 99", "较新版本", QStringLiteral("版本 %1").arg(store::kSchemaVersion)};
+        QTest::newRow("older than any step") << 1 << QStringList{"bridge.ysn", "版本为 1", QStringLiteral("需要版本 %1").arg(store::kSchemaVersion)};
     }
     void refusesUnknownVersions() {
         QFETCH(int, version);
@@ -285,8 +285,8 @@ private Q_SLOTS:
         QTest::newRow("upgraded") << "used" << 0 << QStringList();
         QTest::newRow("upgrade failed")
             << "table exists" << 1
-            << QStringList{"bridge.ysn", "未能升级到本程序的版本 3", "账本保持原样", "元数据 already exists"};
-        QTest::newRow("newer") << "newer" << 1 << QStringList{"bridge.ysn", "版本为 99", "版本 3"};
+            << QStringList{"bridge.ysn", QStringLiteral("未能升级到本程序的版本 %1").arg(store::kSchemaVersion), "账本保持原样", "元数据 already exists"};
+        QTest::newRow("newer") << "newer" << 1 << QStringList{"bridge.ysn", "版本为 99", QStringLiteral("版本 %1").arg(store::kSchemaVersion)};
     }
     void startUp() {
         QFETCH(QString, kind);
@@ -358,7 +358,7 @@ private Q_SLOTS:
                     QFAIL("a newer backup passed the check");
                 } catch (const store::DbError& e) {
                     QVERIFY2(e.text().contains(QStringLiteral("版本为 99")) &&
-                                 e.text().contains(QStringLiteral("版本 3")),
+                                 e.text().contains(QStringLiteral("版本 %1").arg(store::kSchemaVersion)),
                              qPrintable(e.text()));
                 }
             }
