@@ -9,6 +9,7 @@
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/dashboard.h"
+#include "ui/double_click.h"
 #include "ui/footer_grid.h"
 #include "ui/guard.h"
 #include "ui/locale_text.h"
@@ -59,6 +60,8 @@ void TEntryBrowser::buildForm() {
     btn3 = named(new QPushButton(twin_.deleteButton, this), "btn3");
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {btn1, btn2, btn3}) {
+        // No default button: Enter in the grid or a filter must not open a window.
+        b->setAutoDefault(false);
         b->setMinimumSize(84, 30);
         buttons->addWidget(b);
     }
@@ -77,6 +80,8 @@ void TEntryBrowser::buildForm() {
         d->setCalendarPopup(true);
         d->setDisplayFormat(ui::shortDateFormat());
     }
+    dtp1->setAccessibleName(QStringLiteral("起始日期"));
+    dtp2->setAccessibleName(QStringLiteral("截止日期"));
     auto* g2 = new QHBoxLayout(grp2);
     g2->addWidget(chk1);
     g2->addWidget(dtp1, 1);
@@ -98,6 +103,9 @@ void TEntryBrowser::buildForm() {
     g4->addWidget(cbb2, 1);
     for (QComboBox* c : {cbb1, cbb2})
         c->setMinimumWidth(110);
+    // Their check boxes say what the drop-downs choose; a screen reader names them the same.
+    cbb1->setAccessibleName(entries::columnsOf(twin_.kind).category);
+    cbb2->setAccessibleName(entries::columnsOf(twin_.kind).subcategory);
 
     auto* filters = new QGridLayout(grp1);
     filters->addWidget(lbl1, 0, 0, 1, 3);
@@ -124,6 +132,8 @@ void TEntryBrowser::buildForm() {
         {QStringLiteral("备注"), twin_.remarkWidth, QString(),
          FooterCell::count(twin_.countFormat).align(Qt::AlignCenter).colors(kMaroon).boldFont()},
     });
+    dbgrdh->setListName(twin_.kind == entries::Kind::Income ? QStringLiteral("收入记录")
+                                                            : QStringLiteral("支出记录"));
     dbgrdh->setMinimumSize(14 + 500 + twin_.remarkWidth + 20, 330);
     list_ = new entries::EntryListModel(this);
     list_->setObjectName(twin_.kind == entries::Kind::Income ? QStringLiteral("qrysr")
@@ -160,7 +170,7 @@ void TEntryBrowser::buildForm() {
     connect(add, &QAction::triggered, this, ui::guarded([this] { btn1Click(); }));
     connect(edit, &QAction::triggered, this, ui::guarded([this] { btn2Click(); }));
     connect(del, &QAction::triggered, this, ui::guarded([this] { btn3Click(); }));
-    connect(view, &QAbstractItemView::doubleClicked, this, ui::guarded([this] { btn2Click(); }));
+    ui::onDoubleClick(view, ui::guarded([this] { btn2Click(); }));
     connect(closeWindow, &QAction::triggered, this, ui::guarded([this] { close(); }));
 
     const auto relist = ui::guarded([this] {
@@ -179,8 +189,10 @@ void TEntryBrowser::buildForm() {
 
 void TEntryBrowser::FormCreate() {
     const QDate today = store::clock().today();
+    // The whole month: an entry dated later this month counts in the dashboard's month figure, so
+    // the list shows it too and its footer equals that figure.
     dtp1->setDate(QDate(today.year(), today.month(), 1));
-    dtp2->setDate(today);
+    dtp2->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
     chk1->setChecked(true);
     chk3->setEnabled(false);
     cbb2->setEnabled(false);

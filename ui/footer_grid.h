@@ -90,6 +90,11 @@ public:
     bool seekRow(const QString& field, const QVariant& value);
 
     QTableView* view() const { return view_; }
+    // The view's column that shows a field (-1 when it is not shown). The view holds only the
+    // shown columns, in their order: what a screen reader reads is what the user sees.
+    int section(const QString& field) const;
+    // The name a screen reader gives the list (the view's accessible name).
+    void setListName(const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,6 +105,7 @@ private:
     void modelReset();
 
     int widthOf(int column) const;
+    int sectionOfColumn(int column) const; // view column of an entry of columns_, or -1
 
     QList<GridColumn> columns_;
     QString footerQuery_;
