@@ -369,15 +369,15 @@ private Q_SLOTS:
         proposedNames.clear();
         answer(QStringLiteral("filtered.csv"));
         child<QAction>(w, QStringLiteral("actExport"))->trigger();
-        QCOMPARE(proposedNames, QStringList{QStringLiteral("支出管理_2026-05-01_2026-05-15_交通.xlsx")});
+        QCOMPARE(proposedNames, QStringList{QStringLiteral("支出管理_2026-05-01_2026-05-31_交通.xlsx")});
 
         QFile f(chosen_);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const Table rows = parseCsv(f.readAll());
-        // The header, the three 打车 entries of May up to the 15th newest first, the footer.
+        // The header, the three 打车 entries of May newest first, the footer.
         QSqlQuery q = store::exec(
             fx.db(), QStringLiteral("SELECT 日期, 支出金额, 备注 FROM 收支表 WHERE 支出项目 = '交通' "
-                                    "AND 日期 BETWEEN '2026-05-01' AND '2026-05-15' "
+                                    "AND 日期 BETWEEN '2026-05-01' AND '2026-05-31' "
                                     "ORDER BY 日期 DESC, id DESC"));
         Table expected;
         qint64 sum = 0;
