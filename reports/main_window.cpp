@@ -5,6 +5,7 @@
 #include "admin/admin_commands.h"
 #include "entries/classification_window.h"
 #include "entries/entry_browser.h"
+#include "exports/export_ui.h"
 #include "loans/loan_list.h"
 #include "platform/hotkey.h"
 #include "planning/planning_commands.h"
@@ -159,6 +160,7 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
     DBGrideh1->setListName(QStringLiteral("资金账户"));
     // A credit account's debt stands out.
     DBGrideh1->showNegativeInRed(QStringLiteral("余额"));
+    exports::enableListExport(DBGrideh1, nullptr, [] { return QStringLiteral("资金账户"); });
     bindGrid();
 
     // The clock draws each text twice, a dark copy one pixel below the white one; as a shadow of

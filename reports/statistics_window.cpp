@@ -1,6 +1,7 @@
 // The statistics window.
 #include "reports/statistics_window.h"
 
+#include "exports/monthly_report.h"
 #include "planning/budget_display.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
@@ -233,6 +234,7 @@ TYFLTJfrm::TYFLTJfrm(QWidget* owner, const reports::ShownMonth& shown)
     // The day summary's current row drives the detail grids, as the hidden date field did.
     connect(form->dbgrdh13->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             ui::guarded([this] { dbedt1Change(); }));
+    exports::addStatisticsExports(this, shown_.year, shown_.month);
 
     ui::applyStandardStyle(this);
     // A database error is reported and the window opens with what was read before it; the chart
