@@ -29,10 +29,11 @@ QString kindText(const Credit& c) {
 }
 
 // Entries and loans name their account; without carrying the new name into them, correcting or
-// deleting them later would move no account at all.
+// deleting them later would move no account at all. Recurring templates name it too, for the
+// entries they will record.
 void rename(const QSqlDatabase& db, qint64 id, const QString& old, const QString& name, const QString& note) {
     store::exec(db, QStringLiteral("UPDATE 账户 SET 账户名称 = ?, 备注 = ? WHERE id = ?"), {name, note, id});
-    for (const char* table : {"收支表", "借入", "借出"})
+    for (const char* table : {"收支表", "借入", "借出", "定期收支"})
         store::exec(
             db, QStringLiteral("UPDATE %1 SET 结算账户 = ? WHERE 结算账户 = ?").arg(QString::fromUtf8(table)),
             {name, old});

@@ -5,6 +5,7 @@
 #include "admin/ledger_files.h"
 #include "admin/user_ops.h"
 #include "app/login_window.h"
+#include "exports/export_ui.h"
 #include "reports/main_window.h"
 #include "store/clock.h"
 #include "store/db.h"
@@ -70,6 +71,7 @@ Tsysfrm::Tsysfrm(QWidget* owner) : QDialog(owner), form(std::make_unique<Ui::Tsy
     connect(form->chk2, &QCheckBox::clicked, this, ui::guarded([this] { chk2Click(); }));
     connect(form->chk3, &QCheckBox::clicked, this, ui::guarded([this] { chk3Click(); }));
     connect(form->chk4, &QCheckBox::clicked, this, ui::guarded([this] { chk4Click(); }));
+    exports::addLedgerExport(this);
     ui::guarded([this] { FormCreate(); })();
 }
 

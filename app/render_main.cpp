@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
     renderAccountsWindows(ctx);
     renderEntriesWindows(ctx);
     renderLoansWindows(ctx);
+    renderPlanningWindows(ctx);
+    renderExportsWindows(ctx);
     ui::setDialogs(nullptr);
     std::printf("windows rendered into %s\n", qPrintable(outDir));
     return 0;

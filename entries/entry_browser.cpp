@@ -4,6 +4,7 @@
 #include "entries/entry_correct_window.h"
 #include "entries/entry_list_model.h"
 #include "entries/entry_record_window.h"
+#include "exports/export_ui.h"
 #include "store/clock.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
@@ -152,6 +153,7 @@ void TEntryBrowser::buildForm() {
     QAction* add = pm1->addAction(QStringLiteral("添加"));
     QAction* edit = pm1->addAction(QStringLiteral("修改"));
     QAction* del = pm1->addAction(QStringLiteral("删除"));
+    exports::enableListExport(dbgrdh, pm1, [this] { return exportName(); });
     pm2 = named(new QMenu(this), "pm2");
     QAction* closeWindow = pm2->addAction(QStringLiteral("关闭窗口"));
     QTableView* view = dbgrdh->view();
@@ -236,6 +238,15 @@ entries::ListFilter TEntryBrowser::filter() const {
     f.bySubcategory = chk2->isChecked() && chk3->isChecked();
     f.subcategory = cbb2->currentText();
     return f;
+}
+
+QString TEntryBrowser::exportName() const {
+    const entries::ListFilter f = filter();
+    QStringList parts{windowTitle()};
+    if (f.byDate) parts << f.from.toString(Qt::ISODate) << f.to.toString(Qt::ISODate);
+    if (f.byCategory) parts << f.category;
+    if (f.bySubcategory) parts << f.subcategory;
+    return parts.join(QLatin1Char('_'));
 }
 
 void TEntryBrowser::dtp2Change() {

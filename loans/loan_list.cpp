@@ -1,6 +1,7 @@
 // The Borrowing and Lending list windows.
 #include "loans/loan_list.h"
 
+#include "exports/export_ui.h"
 #include "loans/loan_edit.h"
 #include "loans/loan_ui.h"
 #include "loans/pay_back.h"
@@ -118,6 +119,7 @@ LoanListWindow::LoanListWindow(QWidget* owner, const LoanListSide& side)
     pm1->addSeparator()->setObjectName(side.separatorName);
     QAction* pay = entry(side.payBackName, QStringLiteral("还款"));
     if (!side.trailingSeparator.isEmpty()) pm1->addSeparator()->setObjectName(side.trailingSeparator);
+    exports::enableListExport(dbgrdh, pm1);
     QTableView* view = dbgrdh->view();
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,

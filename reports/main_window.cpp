@@ -5,8 +5,10 @@
 #include "admin/admin_commands.h"
 #include "entries/classification_window.h"
 #include "entries/entry_browser.h"
+#include "exports/export_ui.h"
 #include "loans/loan_list.h"
 #include "platform/hotkey.h"
+#include "planning/planning_commands.h"
 #include "reports/statistics_window.h"
 #include "store/clock.h"
 #include "store/dmod1.h"
@@ -158,6 +160,7 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
     DBGrideh1->setListName(QStringLiteral("资金账户"));
     // A credit account's debt stands out.
     DBGrideh1->showNegativeInRed(QStringLiteral("余额"));
+    exports::enableListExport(DBGrideh1, nullptr, [] { return QStringLiteral("资金账户"); });
     bindGrid();
     accounts::attachStatementCommand(DBGrideh1, this);
 
@@ -197,6 +200,8 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
         if (!tmr2->isActive()) tmr2->start();
     });
 
+    planning::attachToMainWindow(this);
+
     hotKey_ = platform::makeHotKey();
     connect(hotKey_.get(), &platform::HotKey::pressed, this, ui::guarded([this] { hotKeyPressed(); }));
 }
@@ -216,6 +221,7 @@ void Tzjzkfrm::loggedIn() {
     ui::triggerDashboardRefresh();
     ui::centreOnScreen(this);
     show();
+    emit sessionStarted();
 }
 
 QSqlRecord Tzjzkfrm::currentAccountRow() const {
@@ -277,6 +283,7 @@ void Tzjzkfrm::monthFigures() {
     monthExpense_ =
         store::monthTotal(db, QStringLiteral("支出金额"), QStringLiteral("收支表"), year_, month_);
     showFigure(lbl8, monthExpense_->text());
+    emit monthFiguresShown(year_, month_);
 }
 
 void Tzjzkfrm::showMonth() {

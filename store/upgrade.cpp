@@ -39,7 +39,8 @@ void recordMovesStart(const QSqlDatabase& db) {
 constexpr UpgradeStep kSteps[] = {
     {3, ":/store/upgrade_v3.sql", recordCreation},
     {4, ":/store/upgrade_v4.sql", nullptr},
-    {5, ":/store/upgrade_v5.sql", recordMovesStart},
+    {5, ":/store/upgrade_v5.sql", nullptr},
+    {6, ":/store/upgrade_v6.sql", recordMovesStart},
 };
 static_assert(kSteps[std::size(kSteps) - 1].version == kSchemaVersion,
               "the last upgrade step must bring a ledger to kSchemaVersion");

@@ -413,6 +413,10 @@ void FooterGrid::setFooterShown(bool shown) {
     footer_->setVisible(shown);
 }
 
+bool FooterGrid::footerShown() const {
+    return !footer_->isHidden();
+}
+
 void FooterGrid::refreshFooter() {
     // A footer of static texts (or none) computes nothing: no statement to run again.
     if (std::none_of(columns_.cbegin(), columns_.cend(), [](const GridColumn& c) {

@@ -59,6 +59,7 @@ public:
 
     // The shown columns in their order; fields of the model not listed here stay hidden.
     void setColumns(const QList<GridColumn>& columns);
+    const QList<GridColumn>& columns() const { return columns_; }
     // Shows a model's rows. Every time the model is re-queried the footer is recomputed with one
     // aggregate statement over the same rows, and the first row becomes the current one.
     void setModel(QSqlQueryModel* model);
@@ -68,6 +69,7 @@ public:
     void showNegativeInRed(const QString& field);
     // Shows or hides the footer row (a list without totals has none).
     void setFooterShown(bool shown);
+    bool footerShown() const;
     // Where the footer's sums and count come from: by default one aggregate over the model's own
     // statement. A list whose totals are kept elsewhere gives a statement answering one row: the
     // sums in column order, then the count.

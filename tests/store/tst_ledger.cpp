@@ -56,13 +56,19 @@ private Q_SLOTS:
             {"资金往来", {"id", "日期", "类别", "转出账户", "转入账户", "借贷id", "金额", "备注"}},
             {"往来起点", {"日期"}},
             {"元数据", {"键", "值"}},
+            {"预算", {"id", "月份", "支出项目", "金额"}},
+            {"定期收支",
+             {"id", "收支类别", "收入项目", "收入名称", "支出项目", "支出名称", "金额", "结算账户", "备注",
+              "周期", "间隔", "每月日", "起始日期", "结束日期", "次数", "暂停", "暂停原因", "下次序号",
+              "下次日期"}},
+            {"定期收支记录", {"定期收支", "日期", "处理", "收支表id"}},
         };
         for (const auto& [table, cols] : expected)
             QCOMPARE(columns(db, table), cols);
         QCOMPARE(store::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
                                                   "AND name NOT LIKE 'sqlite_%'"))
                      .toInt(),
-                 15);
+                 18);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), store::kSchemaVersion);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
 
