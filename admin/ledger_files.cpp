@@ -345,6 +345,29 @@ FileOutcome backupLedger(store::Tdmod1& dm, const QString& programDir, const QSt
     return FileOutcome::Done;
 }
 
+FileOutcome restoreLedgerFrom(store::Tdmod1& dm, const QString& programDir, const QString& source,
+                              QString* refusal) {
+    return replaceLedger(dm, programDir, source, beforeRestorePath(programDir), refusal);
+}
+
+namespace files {
+sqlite3* engineHandle(const QSqlDatabase& db) {
+    return handleOf(db);
+}
+bool flush(const QString& path) {
+    return syncPath(path);
+}
+bool ownStep() {
+    return admin::ownStep();
+}
+bool rename(const QString& from, const QString& to) {
+    return renameOver(from, to);
+}
+bool writeSynced(const QString& path, const QByteArray& bytes) {
+    return admin::writeSynced(path, bytes);
+}
+} // namespace files
+
 FileOutcome restoreLedger(store::Tdmod1& dm, const QString& programDir, QString* refusal) {
     return replaceLedger(dm, programDir, backupPath(programDir), beforeRestorePath(programDir), refusal);
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <optional>
 
+struct sqlite3;
+
 namespace store {
 class Tdmod1;
 }
@@ -67,6 +69,24 @@ FileOutcome restoreLedger(store::Tdmod1& dm, const QString& programDir, QString*
 
 // The same from the pristine template, keeping the current ledger as before-initialise.ysn.
 FileOutcome initialiseLedger(store::Tdmod1& dm, const QString& programDir, QString* refusal = nullptr);
+
+// Restores from any sound ledger file, as restoreLedger does from the backup slot.
+FileOutcome restoreLedgerFrom(store::Tdmod1& dm, const QString& programDir, const QString& source,
+                              QString* refusal = nullptr);
+
+// The file steps the backup is made of, for the automatic snapshots to share.
+namespace files {
+// The engine handle behind a Qt connection (the online backup has no Qt SQL call).
+sqlite3* engineHandle(const QSqlDatabase& db);
+// Flushes a file, or a folder after a rename in it, to the disk.
+bool flush(const QString& path);
+// Whether one of the program's own file writes may go ahead (counted by testing::failFileStep).
+bool ownStep();
+// Renames from over to (counted like a write); durable once the folder is flushed.
+bool rename(const QString& from, const QString& to);
+// Writes bytes as the whole of a file and flushes them (each step counted).
+bool writeSynced(const QString& path, const QByteArray& bytes);
+} // namespace files
 
 namespace testing {
 // The program's own file steps (writing and flushing the backup time, keeping the earlier backup,

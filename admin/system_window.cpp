@@ -3,6 +3,7 @@
 #include "ui_system_window.h"
 
 #include "admin/ledger_files.h"
+#include "admin/restore_window.h"
 #include "admin/user_ops.h"
 #include "app/login_window.h"
 #include "exports/export_ui.h"
@@ -18,6 +19,7 @@
 #include "ui/locale_text.h"
 #include "ui/window_style.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
@@ -71,6 +73,7 @@ Tsysfrm::Tsysfrm(QWidget* owner) : QDialog(owner), form(std::make_unique<Ui::Tsy
     connect(form->chk2, &QCheckBox::clicked, this, ui::guarded([this] { chk2Click(); }));
     connect(form->chk3, &QCheckBox::clicked, this, ui::guarded([this] { chk3Click(); }));
     connect(form->chk4, &QCheckBox::clicked, this, ui::guarded([this] { chk4Click(); }));
+    connect(form->chk5, &QCheckBox::clicked, this, ui::guarded([this] { chk5Click(); }));
     exports::addLedgerExport(this);
     ui::guarded([this] { FormCreate(); })();
 }
@@ -104,6 +107,7 @@ void Tsysfrm::FormCreate() {
     ui::applyStandardStyle(this);
     form->mmo1->setPlainText(memoLines().join(QLatin1Char('\n')));
     readLedgerValues();
+    showSnapshotSetting();
     if (const std::optional<QString> time = admin::lastBackupTime(programDir()))
         showBackupTime(*time);
     else
@@ -204,24 +208,49 @@ void Tsysfrm::btn6Click() {
 }
 
 void Tsysfrm::btn7Click() {
-    if (!QFileInfo::exists(admin::backupPath(programDir())))
-        return ui::inform(QStringLiteral("亲！~你之前没有过备份数据库，不能恢复！"));
-    if (!ui::dialogs().confirm(
-            QStringLiteral("恢复数据库"),
-            QStringLiteral("警告：近期的数据将被清除！\n\n你确定要恢复到最近一次备份时的数据？"),
-            ui::Icon::Warning))
+    const bool hasBackup = QFileInfo::exists(admin::backupPath(programDir()));
+    admin::SnapshotListing listing;
+    {
+        ui::BusyCursor busy;
+        listing = admin::listSnapshots(programDir());
+    }
+    // Without snapshots to choose from, restoring is what it always was: the one backup.
+    if (listing.snapshots.isEmpty() && listing.failures.isEmpty()) {
+        if (!hasBackup) return ui::inform(QStringLiteral("亲！~你之前没有过备份数据库，不能恢复！"));
+        return restoreChosen(nullptr);
+    }
+    std::optional<QString> backupTime;
+    if (hasBackup) backupTime = admin::lastBackupTime(programDir()).value_or(QString());
+    Thyfrm hyfrm(this, listing, backupTime, admin::snapshotFolder(programDir()));
+    if (ui::dialogs().runModal(hyfrm) != QDialog::Accepted) return;
+    if (hyfrm.backupChosen()) return restoreChosen(nullptr);
+    if (const admin::SnapshotInfo* chosen = hyfrm.snapshotChosen()) {
+        // A copy: the window and its listing go before the restore.
+        const admin::SnapshotInfo snapshot = *chosen;
+        restoreChosen(&snapshot);
+    }
+}
+
+void Tsysfrm::restoreChosen(const admin::SnapshotInfo* snapshot) {
+    const QString question =
+        snapshot ? QStringLiteral("你确定要恢复到 %1 的自动快照？").arg(Thyfrm::timeText(snapshot->time))
+                 : QStringLiteral("你确定要恢复到最近一次备份时的数据？");
+    if (!ui::dialogs().confirm(QStringLiteral("恢复数据库"),
+                               QStringLiteral("警告：近期的数据将被清除！\n\n") + question, ui::Icon::Warning))
         return;
     admin::FileOutcome outcome;
     QString refusal;
     {
         ui::BusyCursor busy;
-        outcome = admin::restoreLedger(*store::dmod1, programDir(), &refusal);
+        outcome = snapshot ? admin::restoreSnapshot(*store::dmod1, programDir(), snapshot->file, &refusal)
+                           : admin::restoreLedger(*store::dmod1, programDir(), &refusal);
     }
     // The ledger in place changed or not, the figures are read again from it.
     ui::triggerDashboardRefresh();
     if (outcome != admin::FileOutcome::Done) return ui::inform(withReason(kRestoreFailed, refusal));
     // The restored ledger has its own user, password and welcome switch.
     readLedgerValues();
+    showSnapshotSetting();
     setMainCaption(renamedCaption(form->lbl2->text()));
     ui::inform(QStringLiteral("恭喜！~数据库恢复成功！"));
 }
@@ -260,6 +289,25 @@ void Tsysfrm::chk2Click() {
 
 void Tsysfrm::chk3Click() {
     form->grp2->setEnabled(form->chk3->isChecked());
+}
+
+void Tsysfrm::showSnapshotSetting() {
+    form->chk5->setChecked(admin::autoSnapshotsOn(store::dmod1->con1()));
+    const QString folder = QDir::toNativeSeparators(admin::snapshotFolder(programDir()));
+    const QString text = QStringLiteral("保存位置：") + folder;
+    form->lbl10->setText(form->lbl10->fontMetrics().elidedText(text, Qt::ElideMiddle, form->lbl10->width()));
+    form->lbl10->setToolTip(folder);
+    form->lbl10->setAccessibleName(text);
+}
+
+void Tsysfrm::chk5Click() {
+    const bool ticked = form->chk5->isChecked();
+    try {
+        admin::setAutoSnapshots(store::dmod1->con1(), ticked);
+    } catch (const store::DbError&) {
+        form->chk5->setChecked(!ticked);
+        throw;
+    }
 }
 
 void Tsysfrm::chk4Click() {

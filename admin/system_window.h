@@ -1,6 +1,8 @@
 // The system management window Tsysfrm: the user's name and password, backup, restore, clearing
-// and initialisation of the ledger, and the welcome switch.
+// and initialisation of the ledger, the welcome switch and the automatic snapshots' switch.
 #pragma once
+
+#include "admin/snapshots.h"
 
 #include <QDialog>
 #include <memory>
@@ -41,6 +43,11 @@ private:
     void chk2Click();
     void chk3Click();
     void chk4Click();
+    void chk5Click();
+    // The automatic snapshots' switch and folder.
+    void showSnapshotSetting();
+    // Restores the manual backup (snapshot null) or a snapshot, after the user's confirmation.
+    void restoreChosen(const admin::SnapshotInfo* snapshot);
     void showBackupTime(const QString& time);
     void setMainCaption(const QString& caption);
 

@@ -201,6 +201,7 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
     });
 
     planning::attachToMainWindow(this);
+    admin::attachToMainWindow(this);
 
     hotKey_ = platform::makeHotKey();
     connect(hotKey_.get(), &platform::HotKey::pressed, this, ui::guarded([this] { hotKeyPressed(); }));

@@ -9,6 +9,7 @@ packages=(
   fonts-noto-cjk
   libbenchmark-dev
   libxlsxwriter-dev libzip-dev poppler-utils  # exports: workbooks, and reading them back in the tests
+  libzstd-dev  # compressed automatic snapshots
   xvfb xauth
   desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev  # the fuzz target (libFuzzer)

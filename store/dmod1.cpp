@@ -69,6 +69,7 @@ void Tdmod1::open(const QString& path, Versions versions) {
 }
 
 void Tdmod1::close() {
+    if (!path_.isEmpty()) emit aboutToClose();
     // An empty query rather than clear(): clear() re-creates the model's query on the driver it came
     // from, which is gone once the connection is removed, so a later close or reopen would crash.
     for (QSqlQueryModel* m : {qry1, qrysr, qryzc, qryJR, qryJC})

@@ -46,6 +46,10 @@ public:
     QSqlQueryModel* qryJR = nullptr;
     QSqlQueryModel* qryJC = nullptr;
 
+signals:
+    // Just before the connection closes: work holding the engine's handle lets go of it.
+    void aboutToClose();
+
 private:
     QString connectionName_;
     QString path_;

@@ -2,6 +2,7 @@
 // truncate or delete at every point until it completes, and a process killed at every such point.
 #include "accounts/account_ops.h"
 #include "admin/ledger_files.h"
+#include "admin/snapshots.h"
 #include "store/db.h"
 #include "store/dmod1.h"
 #include "store/ledger_check.h"
@@ -275,6 +276,55 @@ private Q_SLOTS:
             QVERIFY2(now.keys() == before.keys(),
                      where + " files came or went: " + now.keys().join(QLatin1Char(' ')).toUtf8());
             QVERIFY2(now == before, where + " a file changed");
+        }
+    }
+
+    void failingSnapshot_data() {
+        QTest::addColumn<faultvfs::Mode>("mode");
+        QTest::newRow("I/O error") << faultvfs::Mode::IoError;
+        QTest::newRow("disk full") << faultvfs::Mode::Full;
+        // The compressed file and what was read from it are the program's own writes.
+        QTest::newRow("own file step") << faultvfs::Mode::Off;
+    }
+    // An automatic snapshot meets a failing write at every point until it completes: it reports the
+    // failure, the earlier snapshots and the ledger stay as they were and no staged file is left.
+    void failingSnapshot() {
+        QFETCH(faultvfs::Mode, mode);
+        const QDateTime day1(QDate(2026, 5, 15), QTime(9, 0));
+        for (int k = 1;; ++k) {
+            QVERIFY2(k < kMaxCalls, "the snapshot never completes");
+            LedgerFixture fx;
+            fx.insertAccount(QStringLiteral("现金"), store::Money::fromFen(50000));
+            QCOMPARE(admin::SnapshotJob::runToEnd(*fx.dm, fx.programDir(), day1), admin::FileOutcome::Done);
+            fx.insertAccount(QStringLiteral("银行卡"), store::Money::fromFen(120000));
+            const QString folder = admin::snapshotFolder(fx.programDir());
+            const QMap<QString, QByteArray> before = folderState(folder);
+            const QString rows = ledgerDump(fx.db());
+
+            if (mode == faultvfs::Mode::Off)
+                admin::testing::failFileStep(k);
+            else
+                faultvfs::arm(mode, k);
+            const admin::FileOutcome outcome =
+                admin::SnapshotJob::runToEnd(*fx.dm, fx.programDir(), day1.addDays(1));
+            const bool fired = mode == faultvfs::Mode::Off ? admin::testing::fileSteps() >= k : faultvfs::fired();
+            faultvfs::disarm();
+            admin::testing::failFileStep(0);
+            if (!fired) {
+                QVERIFY2(k > 1, "the snapshot wrote nothing that could fail");
+                QCOMPARE(outcome, admin::FileOutcome::Done);
+                QCOMPARE(admin::listSnapshots(fx.programDir()).snapshots.size(), 2);
+                return;
+            }
+            const QByteArray where = QByteArrayLiteral("at call ") + QByteArray::number(k);
+            QVERIFY2(outcome == admin::FileOutcome::Failed, where + " the snapshot did not fail");
+            QMap<QString, QByteArray> now = folderState(folder);
+            // The failure is reported in the next listing; nothing else came or went.
+            now.remove(QStringLiteral("failed.txt"));
+            QVERIFY2(now.keys() == before.keys(),
+                     where + " files came or went: " + now.keys().join(QLatin1Char(' ')).toUtf8());
+            QVERIFY2(now == before, where + " a file changed");
+            QVERIFY2(ledgerDump(fx.db()) == rows, where + " the ledger changed");
         }
     }
 

@@ -3,6 +3,7 @@
 
 #include "accounts/account_ops.h"
 #include "accounts/statement_ops.h"
+#include "admin/snapshots.h"
 #include "admin/user_ops.h"
 #include "entries/classification_ops.h"
 #include "entries/entry_ops.h"
@@ -414,6 +415,8 @@ QList<WritingOp> makeTable() {
          [](const QSqlDatabase& db) { admin::setPassword(db, QStringLiteral("新密码123")); }},
         {QStringLiteral("welcome-switch"), nullptr,
          [](const QSqlDatabase& db) { admin::setWelcomeSwitch(db, false); }},
+        {QStringLiteral("snapshots-off"), nullptr,
+         [](const QSqlDatabase& db) { admin::setAutoSnapshots(db, false); }},
         // Every kind of record there is goes at once.
         {QStringLiteral("clear-ledger"),
          [](LedgerFixture& fx) {
