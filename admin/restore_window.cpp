@@ -18,15 +18,15 @@ enum Column { kKind, kTime, kSize, kAccounts, kEntries, kNetAssets, kState };
 
 } // namespace
 
-Thyfrm::Thyfrm(QWidget* owner, const admin::SnapshotListing& listing, const std::optional<QString>& backupTime,
+Thyfrm::Thyfrm(QWidget* owner, const admin::SnapshotListing& listing, const std::optional<Backup>& backup,
                const QString& folder)
-    : QDialog(owner), form(std::make_unique<Ui::Thyfrm>()), listing_(listing), hasBackup_(backupTime.has_value()) {
+    : QDialog(owner), form(std::make_unique<Ui::Thyfrm>()), listing_(listing), hasBackup_(backup.has_value()) {
     form->setupUi(this);
     connect(form->btn1, &QPushButton::clicked, this, ui::guarded([this] { btn1Click(); }));
     connect(form->btn2, &QPushButton::clicked, this, ui::guarded([this] { reject(); }));
     connect(form->lst1, &QTreeWidget::itemSelectionChanged, this, ui::guarded([this] { lst1Change(); }));
     connect(form->lst1, &QTreeWidget::itemDoubleClicked, this, ui::guarded([this] { btn1Click(); }));
-    ui::guarded([&] { FormCreate(backupTime, folder); })();
+    ui::guarded([&] { FormCreate(backup, folder); })();
 }
 
 Thyfrm::~Thyfrm() = default;
@@ -47,13 +47,14 @@ const admin::SnapshotInfo* Thyfrm::snapshotChosen() const {
     return chosen_ >= 0 && i >= 0 && i < listing_.snapshots.size() ? &listing_.snapshots[i] : nullptr;
 }
 
-void Thyfrm::FormCreate(const std::optional<QString>& backupTime, const QString& folder) {
+void Thyfrm::FormCreate(const std::optional<Backup>& backup, const QString& folder) {
     ui::applyStandardStyle(this);
     QTreeWidget* lst = form->lst1;
-    if (backupTime) {
+    if (backup) {
         auto* item = new QTreeWidgetItem(lst);
         item->setText(kKind, QStringLiteral("手动备份"));
-        item->setText(kTime, *backupTime);
+        item->setText(kTime, backup->time);
+        item->setText(kSize, sizeText(backup->size));
         item->setText(kState, QStringLiteral("可恢复"));
     }
     for (const admin::SnapshotInfo& s : listing_.snapshots) {
@@ -69,17 +70,24 @@ void Thyfrm::FormCreate(const std::optional<QString>& backupTime, const QString&
         } else {
             // Shown, so the user knows of it, but never offered.
             item->setText(kState, QStringLiteral("已损坏"));
-            item->setToolTip(kState, s.problem);
+            for (int c = 0; c < lst->columnCount(); ++c)
+                item->setToolTip(c, s.problem);
             item->setForeground(kState, QColor(Qt::red));
             item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
         }
     }
-    for (int c : {kSize, kAccounts, kEntries, kNetAssets})
-        for (int r = 0; r < lst->topLevelItemCount(); ++r)
+    for (int r = 0; r < lst->topLevelItemCount(); ++r) {
+        for (int c : {kSize, kAccounts, kEntries, kNetAssets})
             lst->topLevelItem(r)->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    lst->header()->setStretchLastSection(false);
-    lst->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    lst->header()->setSectionResizeMode(kTime, QHeaderView::Stretch);
+        lst->topLevelItem(r)->setTextAlignment(kState, Qt::AlignCenter);
+    }
+    QHeaderView* header = lst->header();
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignCenter);
+    const int widths[] = {84, 0, 84, 56, 84, 120, 68};
+    for (int c = 0; c < int(std::size(widths)); ++c)
+        if (widths[c] > 0) header->resizeSection(c, widths[c]);
+    header->setSectionResizeMode(kTime, QHeaderView::Stretch);
 
     QStringList failures;
     for (const QString& line : listing_.failures) {

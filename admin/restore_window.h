@@ -15,8 +15,12 @@ class Thyfrm;
 class Thyfrm : public QDialog {
     Q_OBJECT
 public:
-    // backupTime: the manual backup's time text, when there is a backup.
-    Thyfrm(QWidget* owner, const admin::SnapshotListing& listing, const std::optional<QString>& backupTime,
+    // The manual backup's row: its time text and its size.
+    struct Backup {
+        QString time;
+        qint64 size = 0;
+    };
+    Thyfrm(QWidget* owner, const admin::SnapshotListing& listing, const std::optional<Backup>& backup,
            const QString& folder);
     ~Thyfrm() override;
 
@@ -30,7 +34,7 @@ public:
     static QString sizeText(qint64 bytes);
 
 private:
-    void FormCreate(const std::optional<QString>& backupTime, const QString& folder);
+    void FormCreate(const std::optional<Backup>& backup, const QString& folder);
     void btn1Click();
     void lst1Change();
 

@@ -219,9 +219,11 @@ void Tsysfrm::btn7Click() {
         if (!hasBackup) return ui::inform(QStringLiteral("亲！~你之前没有过备份数据库，不能恢复！"));
         return restoreChosen(nullptr);
     }
-    std::optional<QString> backupTime;
-    if (hasBackup) backupTime = admin::lastBackupTime(programDir()).value_or(QString());
-    Thyfrm hyfrm(this, listing, backupTime, admin::snapshotFolder(programDir()));
+    std::optional<Thyfrm::Backup> backup;
+    if (hasBackup)
+        backup = Thyfrm::Backup{admin::lastBackupTime(programDir()).value_or(QString()),
+                                QFileInfo(admin::backupPath(programDir())).size()};
+    Thyfrm hyfrm(this, listing, backup, admin::snapshotFolder(programDir()));
     if (ui::dialogs().runModal(hyfrm) != QDialog::Accepted) return;
     if (hyfrm.backupChosen()) return restoreChosen(nullptr);
     if (const admin::SnapshotInfo* chosen = hyfrm.snapshotChosen()) {

@@ -1,6 +1,7 @@
 // The system management window driven as a user would: typed text and clicks, then the boxes
 // shown, the fields, the focus, the main window's caption and the ledger.
 #include "admin/ledger_files.h"
+#include "admin/snapshots.h"
 #include "admin/system_window.h"
 #include "admin/user_ops.h"
 #include "app/login_window.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 using store::Money;
@@ -73,7 +75,11 @@ private Q_SLOTS:
         admin::setWelcomeSwitch(fx.db(), false);
         Tsysfrm w;
         QVERIFY(showActive(w));
-        QCOMPARE(w.size(), QSize(762, 500));
+        // Taller than the original by the box of the automatic snapshots.
+        QCOMPARE(w.size(), QSize(762, 556));
+        QVERIFY(child<QCheckBox>(w, "chk5")->isChecked());
+        QCOMPARE(child<QLabel>(w, "lbl10")->toolTip(),
+                 QDir::toNativeSeparators(admin::snapshotFolder(fx.programDir())));
         QCOMPARE(w.windowTitle(), QStringLiteral("系统管理"));
         QCOMPARE(child<QLabel>(w, "lbl2")->text(), QStringLiteral("张三"));
         QCOMPARE(child<QLabel>(w, "lbl8")->text(), QStringLiteral("亲！~您尚未备份数据库……"));
@@ -551,6 +557,90 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(again, "btn8"), Qt::LeftButton);
         QCOMPARE(fx.dialogs.lastText(), QStringLiteral("亲！~初始化失败了！"));
         QVERIFY(again.isVisible());
+    }
+
+    void snapshotSwitchOnEveryClick() {
+        LedgerFixture fx;
+        Tsysfrm w;
+        QVERIFY(showActive(w));
+        QCheckBox* chk5 = child<QCheckBox>(w, "chk5");
+        for (bool expected : {false, true, false}) {
+            chk5->click();
+            QCOMPARE(admin::autoSnapshotsOn(fx.db()), expected);
+        }
+        Tsysfrm again;
+        QVERIFY(!child<QCheckBox>(again, "chk5")->isChecked());
+    }
+
+    // With snapshots beside the backup, 还原数据库 offers them all: the chosen one is restored after
+    // the usual warning; a damaged one is shown but cannot be chosen, and cancelling changes nothing.
+    void restoreChosenFromTheList_data() {
+        QTest::addColumn<int>("row"); // -1: cancel
+        QTest::addColumn<int>("accounts");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("the manual backup") << 0 << 1 << "你确定要恢复到最近一次备份时的数据？";
+        QTest::newRow("the newer snapshot") << 1 << 3 << "你确定要恢复到 2026/5/16 / 08:00:00 的自动快照？";
+        QTest::newRow("the older snapshot") << 2 << 2 << "你确定要恢复到 2026/5/15 / 08:00:00 的自动快照？";
+        QTest::newRow("the damaged snapshot") << 3 << 4 << "";
+        QTest::newRow("cancelled") << -1 << 4 << "";
+    }
+    void restoreChosenFromTheList() {
+        QFETCH(int, row);
+        QFETCH(int, accounts);
+        QFETCH(QString, question);
+        LedgerFixture fx;
+        QDateTime day(QDate(2026, 5, 14), QTime(8, 0));
+        fx.insertAccount(QStringLiteral("现金"), Money::fromFen(100));
+        QCOMPARE(admin::backupLedger(*fx.dm, fx.programDir(), QStringLiteral("2026/5/14 / 07:00:00")),
+                 admin::FileOutcome::Done);
+        for (const char* name : {"银行", "支付宝", "微信"}) {
+            QCOMPARE(admin::SnapshotJob::runToEnd(*fx.dm, fx.programDir(), day), admin::FileOutcome::Done);
+            fx.insertAccount(QString::fromUtf8(name), Money::fromFen(100));
+            fx.clock.set(day = day.addDays(1));
+        }
+        // The oldest snapshot is spoilt on the disk.
+        const QString spoilt = admin::snapshotFolder(fx.programDir()) + QStringLiteral("/2026-05-14_080000.ysn.zst");
+        {
+            QFile f(spoilt);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(f.size() / 2);
+            f.write("spoilt");
+        }
+        QFile::remove(admin::snapshotFolder(fx.programDir()) + QStringLiteral("/2026-05-14_080000.info"));
+
+        Tsysfrm w;
+        QVERIFY(showActive(w));
+        QStringList states;
+        bool chosen = false;
+        fx.dialogs.onModal = [&](QDialog& d) {
+            d.show();
+            auto* lst = d.findChild<QTreeWidget*>(QStringLiteral("lst1"));
+            for (int r = 0; r < lst->topLevelItemCount(); ++r)
+                states.append(lst->topLevelItem(r)->text(0) + QLatin1Char(' ') + lst->topLevelItem(r)->text(6));
+            if (row < 0) return int(QDialog::Rejected);
+            QTreeWidgetItem* item = lst->topLevelItem(row);
+            QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, lst->visualItemRect(item).center());
+            chosen = item->isSelected();
+            if (!chosen) return int(QDialog::Rejected);
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btn1")), Qt::LeftButton);
+            return d.result();
+        };
+        QTest::mouseClick(child<QPushButton>(w, "btn7"), Qt::LeftButton);
+        QCOMPARE(states, (QStringList{QStringLiteral("手动备份 可恢复"), QStringLiteral("自动快照 可恢复"),
+                                      QStringLiteral("自动快照 可恢复"), QStringLiteral("自动快照 已损坏")}));
+        QCOMPARE(fx.count(QStringLiteral("账户")), accounts);
+        if (question.isEmpty()) {
+            // Nothing asked past the list.
+            QCOMPARE(fx.dialogs.shown.size(), 1);
+            QVERIFY(!chosen);
+            return;
+        }
+        QCOMPARE(fx.dialogs.shown.size(), 3);
+        QCOMPARE(fx.dialogs.shown[1].title, QStringLiteral("恢复数据库"));
+        QCOMPARE(fx.dialogs.shown[1].text, QStringLiteral("警告：近期的数据将被清除！\n\n") + question);
+        QCOMPARE(fx.dialogs.shown[1].icon, ui::Icon::Warning);
+        QCOMPARE(fx.dialogs.lastText(), QStringLiteral("恭喜！~数据库恢复成功！"));
+        QCOMPARE(fx.dm->qry1->rowCount(), accounts);
     }
 
     void welcomeSwitchOnEveryClick() {
