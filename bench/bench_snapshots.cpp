@@ -28,11 +28,15 @@ struct SnapshotRun {
     double longestStepMs = 0; // the copy's own steps
     double longestGapMs = 0;  // the longest the event loop went without serving a 1 ms timer
     double longestWriteMs = 0;
+    double copyMs = 0; // until the last step of the copy
 };
 
 // One snapshot from the event loop while a 1 ms timer watches the loop and, every 20 ms, the user
 // writes (a login counted: one transaction on the ledger's connection).
-SnapshotRun takeSnapshot(store::Tdmod1& dm, const QString& programDir, const QDateTime& at) {
+// Without a snapshot (snapshot false) the same watch and writes run for 3 s: the machine's own
+// figures to hold the others against.
+SnapshotRun takeSnapshot(store::Tdmod1& dm, const QString& programDir, const QDateTime& at, bool snapshot = true,
+                         bool withWrites = true) {
     SnapshotRun run;
     admin::SnapshotJob job(dm, programDir, at);
     QEventLoop loop;
@@ -47,20 +51,25 @@ SnapshotRun takeSnapshot(store::Tdmod1& dm, const QString& programDir, const QDa
     watch.setInterval(1);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         run.longestGapMs = std::max(run.longestGapMs, double(sinceTick.nsecsElapsed()) / 1e6);
-        if (sinceWrite.elapsed() >= 20) {
+        if (withWrites && sinceWrite.elapsed() >= 20) {
             QElapsedTimer w;
             w.start();
             store::countLogin(dm.con1(), at.date());
             run.longestWriteMs = std::max(run.longestWriteMs, double(w.nsecsElapsed()) / 1e6);
             sinceWrite.restart();
         }
+        // The loop's gaps are the snapshot's: the time of the write itself is counted apart.
         sinceTick.restart();
     });
+    QObject::connect(&job, &admin::SnapshotJob::stepped, [&] { run.copyMs = double(wall.nsecsElapsed()) / 1e6; });
     wall.start();
     sinceTick.start();
     sinceWrite.start();
     watch.start();
-    job.start();
+    if (snapshot)
+        job.start();
+    else
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
     loop.exec();
     run.wallMs = double(wall.nsecsElapsed()) / 1e6;
     run.longestStepMs = job.longestStepMs();
@@ -96,32 +105,49 @@ int main(int argc, char** argv) {
                 double(ledgerBytes) / 1048576.0);
 
     QDateTime at(QDate(2026, 5, 15), QTime(9, 0));
-    benchmark::RegisterBenchmark("Snapshot/event_loop", [&](benchmark::State& state) {
-        SnapshotRun worst;
-        qint64 compressed = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            dropSnapshots(programDir);
-            state.ResumeTiming();
-            const SnapshotRun run = takeSnapshot(dm, programDir, at);
-            state.SetIterationTime(run.wallMs / 1000.0);
-            if (run.outcome != admin::FileOutcome::Done) state.SkipWithError("the snapshot did not succeed");
-            worst.longestStepMs = std::max(worst.longestStepMs, run.longestStepMs);
-            worst.longestGapMs = std::max(worst.longestGapMs, run.longestGapMs);
-            worst.longestWriteMs = std::max(worst.longestWriteMs, run.longestWriteMs);
-            const QStringList files =
-                QDir(admin::snapshotFolder(programDir)).entryList({QStringLiteral("*.ysn.zst")}, QDir::Files);
-            compressed = files.isEmpty() ? 0 : QFileInfo(admin::snapshotFolder(programDir) + QLatin1Char('/') + files[0]).size();
-        }
-        state.counters["longest_step_ms"] = worst.longestStepMs;
-        state.counters["longest_loop_gap_ms"] = worst.longestGapMs;
-        state.counters["longest_write_ms"] = worst.longestWriteMs;
-        state.counters["compressed_MiB"] = double(compressed) / 1048576.0;
-        state.counters["size_ratio"] = double(compressed) / double(ledgerBytes);
-    })
+    const auto eventLoopRun = [&](bool snapshot, bool withWrites) {
+        return [&, snapshot, withWrites](benchmark::State& state) {
+            SnapshotRun worst;
+            qint64 compressed = 0;
+            for (auto _ : state) {
+                state.PauseTiming();
+                dropSnapshots(programDir);
+                state.ResumeTiming();
+                const SnapshotRun run = takeSnapshot(dm, programDir, at, snapshot, withWrites);
+                state.SetIterationTime(run.wallMs / 1000.0);
+                if (snapshot && run.outcome != admin::FileOutcome::Done)
+                    state.SkipWithError("the snapshot did not succeed");
+                worst.longestStepMs = std::max(worst.longestStepMs, run.longestStepMs);
+                worst.longestGapMs = std::max(worst.longestGapMs, run.longestGapMs);
+                worst.longestWriteMs = std::max(worst.longestWriteMs, run.longestWriteMs);
+                worst.copyMs = std::max(worst.copyMs, run.copyMs);
+                const QStringList files =
+                    QDir(admin::snapshotFolder(programDir)).entryList({QStringLiteral("*.ysn.zst")}, QDir::Files);
+                if (!files.isEmpty())
+                    compressed = QFileInfo(admin::snapshotFolder(programDir) + QLatin1Char('/') + files[0]).size();
+            }
+            state.counters["longest_loop_gap_ms"] = worst.longestGapMs;
+            if (withWrites) state.counters["longest_write_ms"] = worst.longestWriteMs;
+            if (!snapshot) return;
+            state.counters["longest_step_ms"] = worst.longestStepMs;
+            state.counters["copy_ms"] = worst.copyMs;
+            state.counters["compressed_MiB"] = double(compressed) / 1048576.0;
+            state.counters["size_ratio"] = double(compressed) / double(ledgerBytes);
+        };
+    };
+    benchmark::RegisterBenchmark("Snapshot/event_loop", eventLoopRun(true, false))
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    // A write of the user (a login counted) every 20 ms during the snapshot, and the same without one.
+    benchmark::RegisterBenchmark("Snapshot/event_loop_with_writes", eventLoopRun(true, true))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("NoSnapshot/writes_for_3_s", eventLoopRun(false, true))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
 
     benchmark::RegisterBenchmark("Snapshot/run_to_end", [&](benchmark::State& state) {
         for (auto _ : state) {

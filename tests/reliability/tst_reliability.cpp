@@ -294,6 +294,8 @@ private Q_SLOTS:
         for (int k = 1;; ++k) {
             QVERIFY2(k < kMaxCalls, "the snapshot never completes");
             LedgerFixture fx;
+            // The ledger's own syncs are not what is tested here.
+            store::exec(fx.db(), QStringLiteral("PRAGMA synchronous = OFF"));
             fx.insertAccount(QStringLiteral("现金"), store::Money::fromFen(50000));
             QCOMPARE(admin::SnapshotJob::runToEnd(*fx.dm, fx.programDir(), day1), admin::FileOutcome::Done);
             fx.insertAccount(QStringLiteral("银行卡"), store::Money::fromFen(120000));
