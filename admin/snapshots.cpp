@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 #include <zstd.h>
@@ -407,11 +408,18 @@ bool SnapshotJob::begin() {
 }
 
 SnapshotJob::Step SnapshotJob::copyStep() {
+    const auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = cpuNow();
     const int rc = sqlite3_backup_step(backup_, pagesPerStep_);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     longestStepMs_ = std::max(longestStepMs_, ms);
+    longestStepCpuMs_ = std::max(longestStepCpuMs_, cpuNow() - cpuStart);
     // Steps grow while they are quick and shrink when a cold disk makes them slow.
     if (ms < kStepAimMs / 2)
         pagesPerStep_ = std::min(kMaxPages, pagesPerStep_ * 2);

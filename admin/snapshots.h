@@ -80,8 +80,10 @@ public:
 
     void start();
     bool running() const { return running_; }
-    // The longest single step the job took on its own thread, in milliseconds.
+    // The longest single step the job took on its own thread, in milliseconds of wall and of CPU
+    // time (on a busy machine the wall time also holds the time the thread waited for a core).
     double longestStepMs() const { return longestStepMs_; }
+    double longestStepCpuMs() const { return longestStepCpuMs_; }
 
     // Takes a snapshot to the end without an event loop of its own (tests, benchmarks).
     static FileOutcome runToEnd(store::Tdmod1& dm, const QString& programDir, const QDateTime& now);
@@ -111,6 +113,7 @@ private:
     sqlite3_backup* backup_ = nullptr;
     int pagesPerStep_ = 64;
     double longestStepMs_ = 0;
+    double longestStepCpuMs_ = 0;
     bool running_ = false;
     std::atomic<bool> cancel_{false};
     std::thread worker_;

@@ -26,6 +26,7 @@ struct SnapshotRun {
     admin::FileOutcome outcome = admin::FileOutcome::Failed;
     double wallMs = 0;
     double longestStepMs = 0; // the copy's own steps
+    double longestStepCpuMs = 0;
     double longestGapMs = 0;  // the longest the event loop went without serving a 1 ms timer
     double longestWriteMs = 0;
     double copyMs = 0; // until the last step of the copy
@@ -73,6 +74,7 @@ SnapshotRun takeSnapshot(store::Tdmod1& dm, const QString& programDir, const QDa
     loop.exec();
     run.wallMs = double(wall.nsecsElapsed()) / 1e6;
     run.longestStepMs = job.longestStepMs();
+    run.longestStepCpuMs = job.longestStepCpuMs();
     return run;
 }
 
@@ -118,6 +120,7 @@ int main(int argc, char** argv) {
                 if (snapshot && run.outcome != admin::FileOutcome::Done)
                     state.SkipWithError("the snapshot did not succeed");
                 worst.longestStepMs = std::max(worst.longestStepMs, run.longestStepMs);
+                worst.longestStepCpuMs = std::max(worst.longestStepCpuMs, run.longestStepCpuMs);
                 worst.longestGapMs = std::max(worst.longestGapMs, run.longestGapMs);
                 worst.longestWriteMs = std::max(worst.longestWriteMs, run.longestWriteMs);
                 worst.copyMs = std::max(worst.copyMs, run.copyMs);
@@ -130,6 +133,7 @@ int main(int argc, char** argv) {
             if (withWrites) state.counters["longest_write_ms"] = worst.longestWriteMs;
             if (!snapshot) return;
             state.counters["longest_step_ms"] = worst.longestStepMs;
+            state.counters["longest_step_cpu_ms"] = worst.longestStepCpuMs;
             state.counters["copy_ms"] = worst.copyMs;
             state.counters["compressed_MiB"] = double(compressed) / 1048576.0;
             state.counters["size_ratio"] = double(compressed) / double(ledgerBytes);
