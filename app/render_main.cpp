@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     renderAccountsWindows(ctx);
     renderEntriesWindows(ctx);
     renderLoansWindows(ctx);
+    renderSearchWindows(ctx);
     ui::setDialogs(nullptr);
     std::printf("windows rendered into %s\n", qPrintable(outDir));
     return 0;

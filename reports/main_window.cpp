@@ -8,6 +8,7 @@
 #include "entries/entry_browser.h"
 #include "platform/hotkey.h"
 #include "reports/statistics_window.h"
+#include "search/search_commands.h"
 #include "store/clock.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
@@ -95,6 +96,7 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
     connect(act10, &QAction::triggered, this, ui::guarded([this] { admin::aboutCommand(this); }));
     // End of the disabled commands.
     connect(act11, &QAction::triggered, this, ui::guarded([this] { close(); }));
+    search::installSearchCommands(this, N1);
     connect(act5, &QAction::triggered, this, ui::guarded([this] { accounts::transferCommand(this); }));
     connect(btn14, &QPushButton::clicked, this, ui::guarded([this] { accounts::addAccountCommand(this); }));
     connect(btn16, &QPushButton::clicked, this,

@@ -31,3 +31,4 @@ void renderReportsWindows(const ui::RenderContext& ctx);
 void renderAccountsWindows(const ui::RenderContext& ctx);
 void renderEntriesWindows(const ui::RenderContext& ctx);
 void renderLoansWindows(const ui::RenderContext& ctx);
+void renderSearchWindows(const ui::RenderContext& ctx);

@@ -278,7 +278,7 @@ const WritingOp* findWritingOp(const QString& name) {
 QString ledgerDump(const QSqlDatabase& db) {
     QStringList out;
     QSqlQuery tables =
-        store::exec(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        store::exec(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name"));
     QStringList names;
     while (tables.next())
         names << tables.value(0).toString();
