@@ -15,6 +15,7 @@
 #include <ctime>
 
 using entries::Kind;
+using SearchKind = search::Kind;
 
 namespace {
 
@@ -38,13 +39,15 @@ void registerAll(const QSqlDatabase& db) {
                                          search::Filter f;
                                          f.text = text;
                                          qsizetype rows = 0;
-                                         bool through = false;
+                                         int through = 0;
                                          for (auto _ : state) {
                                              search::Search s(db, f);
                                              rows = s.next(60).size();
-                                             through = s.throughCandidates();
+                                             through = s.throughCandidates(SearchKind::Expense) * 2 +
+                                                       s.throughCandidates(SearchKind::Income);
                                          }
                                          state.counters["rows"] = double(rows);
+                                         // 1: income through candidates, 2: expense, 3: both.
                                          state.counters["candidates"] = through;
                                      })
             ->Unit(benchmark::kMillisecond);
@@ -103,7 +106,7 @@ void reportSize(const QSqlDatabase& db, const QString& file) {
         const qint64 pages = store::scalar(db, QStringLiteral("PRAGMA page_count")).toLongLong();
         const qint64 index =
             store::scalar(db, QStringLiteral("SELECT count(*) FROM dbstat WHERE name LIKE '备注检索%' OR "
-                                             "name IN ('收支表_收入金额', '收支表_支出金额')"))
+                                             "name IN ('收支表_收入金额', '收支表_支出金额', '收支表_账户类别')"))
                 .toLongLong();
         std::printf("ledger %.1f MiB; search index %.1f MiB, %.1f %% over the ledger without it\n",
                     double(QFileInfo(file).size()) / 1048576.0, double(index * pageSize) / 1048576.0,

@@ -97,19 +97,24 @@ const KindTable& kindTable(Kind k) {
     return tables[int(k)];
 }
 
+QString kindNameOf(Kind k);
+
 bool isEntry(Kind k) {
     return k == Kind::Income || k == Kind::Expense;
 }
 
 // What one word asks of a record of a kind: one of its texts holds the word, or its amount is the
-// word's amount. Every row the entry listing reads is checked this way, through the candidates too.
+// word's amount. A Category, Subcategory or account name holds the word when its row in its own
+// (small) table does: those few names are looked up once per statement, and each record only
+// probes them. Every row a listing or a total reads is checked this way, through the candidates too.
 Sql wordCondition(Kind k, const Word& w) {
     const KindTable& t = kindTable(k);
     Sql s;
     if (isEntry(k)) {
         const bool income = k == Kind::Income;
-        s.add(QStringLiteral("(instr(lower(备注), ?) > 0 OR instr(lower(%1), ?) > 0 OR instr(lower(%2), ?) > 0 "
-                             "OR instr(lower(结算账户), ?) > 0")
+        s.add(QStringLiteral("(instr(lower(备注), ?) > 0 OR (%1, %2) IN (SELECT %1, %2 FROM %2 WHERE "
+                             "instr(lower(%1), ?) > 0 OR instr(lower(%2), ?) > 0) OR 结算账户 IN (SELECT 账户名称 "
+                             "FROM 账户 WHERE instr(lower(账户名称), ?) > 0)")
                   .arg(income ? QStringLiteral("收入项目") : QStringLiteral("支出项目"),
                        income ? QStringLiteral("收入名称") : QStringLiteral("支出名称")),
               {w.text, w.text, w.text, w.text});
@@ -122,24 +127,28 @@ Sql wordCondition(Kind k, const Word& w) {
     return s.add(QStringLiteral(")"));
 }
 
-// The entries that may match one word, found through indexes alone.
-Sql candidates(const Word& w) {
+// The entries of a kind that may match one word, found through indexes alone. The remark index
+// does not know the kind: its entries stand for both.
+Sql candidates(Kind k, const Word& w) {
+    const bool income = k == Kind::Income;
+    const QString cat = income ? QStringLiteral("收入项目") : QStringLiteral("支出项目");
+    const QString sub = income ? QStringLiteral("收入名称") : QStringLiteral("支出名称");
     Sql s;
     s.add(QStringLiteral("SELECT rowid AS id FROM 备注检索 WHERE 备注检索 MATCH ?"), {indexQuery(w.text)});
-    s.add(QStringLiteral(" UNION SELECT id FROM 收支表 WHERE (收入项目, 收入名称) IN (SELECT 收入项目, 收入名称 FROM "
-                         "收入名称 WHERE instr(lower(收入项目), ?) > 0 OR instr(lower(收入名称), ?) > 0)"),
-          {w.text, w.text});
-    s.add(QStringLiteral(" UNION SELECT id FROM 收支表 WHERE (支出项目, 支出名称) IN (SELECT 支出项目, 支出名称 FROM "
-                         "支出名称 WHERE instr(lower(支出项目), ?) > 0 OR instr(lower(支出名称), ?) > 0)"),
+    s.add(QStringLiteral(" UNION SELECT id FROM 收支表 WHERE (%1, %2) IN (SELECT %1, %2 FROM %2 WHERE "
+                         "instr(lower(%1), ?) > 0 OR instr(lower(%2), ?) > 0)")
+              .arg(cat, sub),
           {w.text, w.text});
     s.add(QStringLiteral(" UNION SELECT id FROM 收支表 WHERE 结算账户 IN (SELECT 账户名称 FROM 账户 WHERE "
-                         "instr(lower(账户名称), ?) > 0)"),
-          {w.text});
+                         "instr(lower(账户名称), ?) > 0) AND 收支类别 = ?"),
+          {w.text, kindNameOf(k)});
     if (w.amount)
-        s.add(QStringLiteral(" UNION SELECT id FROM 收支表 WHERE 收入金额 = ? UNION SELECT id FROM 收支表 WHERE "
-                             "支出金额 = ?"),
-              {w.amount->fen(), w.amount->fen()});
+        s.add(QStringLiteral(" UNION SELECT id FROM 收支表 WHERE %1 = ?").arg(kindTable(k).amount), {w.amount->fen()});
     return s;
+}
+
+QString kindNameOf(Kind k) {
+    return kindName(k);
 }
 
 } // namespace
@@ -191,8 +200,8 @@ struct Search::State {
     Filter filter;
     QStringList words;
     QList<Word> parsed;
-    // The ids of the candidate entries as a JSON array, when the entries are read through them.
-    std::optional<QString> candidates;
+    // Per kind, the ids of the candidate entries as a JSON array, when the kind is read through them.
+    std::array<std::optional<QString>, kKinds> candidates;
 
     struct Stream {
         Kind kind = Kind::Income;
@@ -213,7 +222,8 @@ struct Search::State {
         if (filter.to) s.add(QStringLiteral(" AND 日期 <= ?"), {store::isoDate(*filter.to)});
         if (filter.least) s.add(QStringLiteral(" AND %1 >= ?").arg(t.amount), {filter.least->fen()});
         if (filter.most) s.add(QStringLiteral(" AND %1 <= ?").arg(t.amount), {filter.most->fen()});
-        if (isEntry(k) && candidates) s.add(QStringLiteral(" AND id IN (SELECT value FROM json_each(?))"), {*candidates});
+        if (candidates[int(k)])
+            s.add(QStringLiteral(" AND id IN (SELECT value FROM json_each(?))"), {*candidates[int(k)]});
         for (const Word& w : parsed)
             s.add(QStringLiteral(" AND ")).add(wordCondition(k, w));
         return s;
@@ -224,7 +234,7 @@ struct Search::State {
         Sql s;
         // Read newest first along the kind's date index, unless the candidates are few: then they are
         // looked up by id and put in order.
-        const bool alongIndex = !(isEntry(st.kind) && candidates);
+        const bool alongIndex = !candidates[int(st.kind)];
         s.add(QStringLiteral("SELECT %1 FROM %2 %3 WHERE ")
                   .arg(t.columns, t.table,
                        alongIndex ? QStringLiteral("INDEXED BY ") + t.ordered : QStringLiteral("NOT INDEXED")));
@@ -262,12 +272,13 @@ Search::Search(const QSqlDatabase& db, const Filter& filter, int candidateLimit)
         d->parsed << Word{w, amountOf(w)};
     if (d->words.isEmpty()) return;
 
-    if (filter.kinds[int(Kind::Income)] || filter.kinds[int(Kind::Expense)]) {
+    for (const Kind k : {Kind::Income, Kind::Expense}) {
+        if (!filter.kinds[int(k)]) continue;
         // The rarest word by its candidates, counted no further than the limit.
         int fewest = candidateLimit + 1;
         const Word* rarest = nullptr;
         for (const Word& w : d->parsed) {
-            const Sql c = candidates(w);
+            const Sql c = candidates(k, w);
             QSqlQuery q = run(db, QStringLiteral("SELECT count(*) FROM (%1 LIMIT ?)").arg(c.text),
                               c.params + QVariantList{candidateLimit + 1});
             const int n = q.next() ? q.value(0).toInt() : 0;
@@ -277,9 +288,9 @@ Search::Search(const QSqlDatabase& db, const Filter& filter, int candidateLimit)
             }
         }
         if (rarest) {
-            const Sql c = candidates(*rarest);
+            const Sql c = candidates(k, *rarest);
             QSqlQuery q = run(db, QStringLiteral("SELECT json_group_array(id) FROM (%1)").arg(c.text), c.params);
-            d->candidates = q.next() ? q.value(0).toString() : QStringLiteral("[]");
+            d->candidates[int(k)] = q.next() ? q.value(0).toString() : QStringLiteral("[]");
         }
     }
     for (int k = 0; k < kKinds; ++k)
@@ -300,8 +311,8 @@ const QStringList& Search::words() const {
     return d->words;
 }
 
-bool Search::throughCandidates() const {
-    return d->candidates.has_value();
+bool Search::throughCandidates(Kind kind) const {
+    return d->candidates[int(kind)].has_value();
 }
 
 QList<Hit> Search::next(int n) {
@@ -337,20 +348,40 @@ bool Search::atEnd() const {
 Totals Search::totals() const {
     Totals t;
     if (isEmpty()) return t;
+    // Entry kinds read newest first, without a date range, are counted in one pass over the table in
+    // its own order (an index would add a lookup per entry); the others each by their own statement.
+    QList<Kind> wholeTable;
     for (const State::Stream& st : d->streams) {
         const KindTable& kt = kindTable(st.kind);
+        if (isEntry(st.kind) && !d->candidates[int(st.kind)] && !d->filter.from && !d->filter.to) {
+            wholeTable << st.kind;
+            continue;
+        }
         Sql s;
-        // Candidates are looked up by id. Without a date range every entry of the kind is read: in
-        // the table's own order that is one pass, where an index would add a lookup per entry.
-        const bool wholeTable = isEntry(st.kind) && (d->candidates || (!d->filter.from && !d->filter.to));
         s.add(QStringLiteral("SELECT count(*), coalesce(sum(%1), 0) FROM %2%3 WHERE ")
-                  .arg(kt.amount, kt.table, wholeTable ? QStringLiteral(" NOT INDEXED") : QString()));
+                  .arg(kt.amount, kt.table,
+                       d->candidates[int(st.kind)] ? QStringLiteral(" NOT INDEXED") : QString()));
         s.add(d->conditions(st.kind));
         QSqlQuery q = run(d->db, s.text, s.params);
         if (q.next()) {
             t.counts[int(st.kind)] = q.value(0).toLongLong();
             t.sums[int(st.kind)] = store::moneyOf(q.value(1));
         }
+    }
+    if (!wholeTable.isEmpty()) {
+        Sql s;
+        s.add(QStringLiteral("SELECT coalesce(sum(收支类别 = '收入'), 0), coalesce(sum(收入金额), 0), "
+                             "coalesce(sum(收支类别 = '支出'), 0), coalesce(sum(支出金额), 0) FROM 收支表 NOT INDEXED "
+                             "WHERE "));
+        for (qsizetype i = 0; i < wholeTable.size(); ++i)
+            s.add(i ? QStringLiteral(" OR (") : QStringLiteral("(")).add(d->conditions(wholeTable[i])).add(QStringLiteral(")"));
+        QSqlQuery q = run(d->db, s.text, s.params);
+        if (q.next())
+            for (const Kind k : wholeTable) {
+                const int at = k == Kind::Income ? 0 : 2;
+                t.counts[int(k)] = q.value(at).toLongLong();
+                t.sums[int(k)] = store::moneyOf(q.value(at + 1));
+            }
     }
     return t;
 }

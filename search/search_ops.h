@@ -60,10 +60,10 @@ QStringList wordsOf(const QString& text);
 // ("28.5", "28.50", "28"); nothing otherwise.
 std::optional<store::Money> amountOf(const QString& word);
 
-// One search over the ledger. The words decide the way: when the rarest word has few candidates
-// among the entries (through the remark index, the classification, account and amount indexes),
-// only those entries are read; otherwise the entries are read newest first, where matches are then
-// plentiful. Loans, far fewer, are always read newest first.
+// One search over the ledger. For each kind of entry the words decide the way: when the rarest word
+// has few candidates of that kind (through the remark index, the classification, account and amount
+// indexes), only those entries are read; otherwise the kind is read newest first, where matches are
+// then plentiful. Loans, far fewer, are always read newest first.
 class Search {
 public:
     // Above this many candidates a word is common: reading newest first finds a screenful sooner.
@@ -84,8 +84,8 @@ public:
     bool atEnd() const;
     // The number and the sum of the amounts of every match, per kind.
     Totals totals() const;
-    // Whether the entries are read through their candidates (the rarest word is rare).
-    bool throughCandidates() const;
+    // Whether the entries of a kind are read through their candidates (the rarest word is rare).
+    bool throughCandidates(Kind kind) const;
 
 
 private:

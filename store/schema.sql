@@ -180,6 +180,8 @@ END;
 -- A typed amount finds the entries of exactly that amount.
 CREATE INDEX 收支表_收入金额 ON 收支表 (收入金额) WHERE 收入金额 IS NOT NULL;
 CREATE INDEX 收支表_支出金额 ON 收支表 (支出金额) WHERE 支出金额 IS NOT NULL;
+-- An account's entries of one kind, for a word that names the account.
+CREATE INDEX 收支表_账户类别 ON 收支表 (结算账户, 收支类别);
 
 -- A pristine ledger: the one user admin with the scramble of 302514, the welcome window on,
 -- no logins yet.

@@ -29,6 +29,8 @@ END;
 -- A typed amount finds the entries of exactly that amount.
 CREATE INDEX 收支表_收入金额 ON 收支表 (收入金额) WHERE 收入金额 IS NOT NULL;
 CREATE INDEX 收支表_支出金额 ON 收支表 (支出金额) WHERE 支出金额 IS NOT NULL;
+-- An account's entries of one kind, for a word that names the account.
+CREATE INDEX 收支表_账户类别 ON 收支表 (结算账户, 收支类别);
 INSERT INTO 备注检索 (rowid, 片段) SELECT id, (SELECT group_concat(hex(lower(substr(备注, key + 1, 1))) || ' ' || hex(lower(substr(备注, key + 1, 2))), ' ')
             FROM json_each('[' || rtrim(replace(hex(zeroblob(length(备注))), '00', '0,'), ',') || ']'))
     FROM 收支表 WHERE 备注 <> '';

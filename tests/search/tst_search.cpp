@@ -214,10 +214,11 @@ void TestSearch::bothWaysAgree() {
     search::Filter f;
     f.text = QStringLiteral("月薪");
     search::Search common(fx.db(), f);
-    QVERIFY(!common.throughCandidates());
+    QVERIFY(!common.throughCandidates(Kind::Income));
+    QVERIFY(common.throughCandidates(Kind::Expense));
     f.text = QStringLiteral("罕见");
     search::Search rare(fx.db(), f);
-    QVERIFY(rare.throughCandidates());
+    QVERIFY(rare.throughCandidates(Kind::Income));
     QCOMPARE(rare.totals().count(), n / 1000);
     for (const char* text : {"月薪", "card", "罕见 card", "现金", "5", "100"}) {
         f.text = QString::fromUtf8(text);
@@ -290,7 +291,8 @@ void TestSearch::upgradeBuildsIndex() {
     const QString fresh = store::scalar(fx.db(), schemaSql).toString();
     // Back to the ledger as it was before the index.
     for (const char* drop : {"DROP TRIGGER 备注检索_新增", "DROP TRIGGER 备注检索_删除", "DROP TRIGGER 备注检索_修改",
-                             "DROP TABLE 备注检索", "DROP INDEX 收支表_收入金额", "DROP INDEX 收支表_支出金额"})
+                             "DROP TABLE 备注检索", "DROP INDEX 收支表_收入金额", "DROP INDEX 收支表_支出金额",
+                             "DROP INDEX 收支表_账户类别"})
         store::exec(fx.db(), QString::fromUtf8(drop));
     entry(fx, false, "2026-05-12", "饮食", "晚餐", 100, cash, "升级前的记录");
 
