@@ -25,43 +25,52 @@ double cpuMs() {
 
 // Words and what makes each one a case: how many characters, how often it matches.
 const char* const kWords[][2] = {
-    {"one/common-subcategory", "甲"},   {"one/common-remark", "注"},       {"one/absent", "薪"},
-    {"two/common-remark", "备注"},      {"two/category", "交通"},          {"two/absent", "早餐"},
-    {"three/accounts", "账户1"},        {"three/rare-remark", "备注12345"}, {"three/absent", "没有的词"},
-    {"words/subcategory+account", "饮食甲 账户3"}, {"amount", "123.45"},
+    {"one/common-subcategory", "甲"},
+    {"one/common-remark", "注"},
+    {"one/absent", "薪"},
+    {"two/common-remark", "备注"},
+    {"two/category", "交通"},
+    {"two/absent", "早餐"},
+    {"three/accounts", "账户1"},
+    {"three/rare-remark", "备注12345"},
+    {"three/absent", "没有的词"},
+    {"words/subcategory+account", "饮食甲 账户3"},
+    {"amount", "123.45"},
 };
 
 void registerAll(const QSqlDatabase& db) {
     for (const auto& [name, word] : kWords) {
         const QString text = QString::fromUtf8(word);
-        benchmark::RegisterBenchmark(QStringLiteral("FirstScreen/%1").arg(QString::fromUtf8(name)).toUtf8().constData(),
-                                     [db, text](benchmark::State& state) {
-                                         search::Filter f;
-                                         f.text = text;
-                                         qsizetype rows = 0;
-                                         int through = 0;
-                                         for (auto _ : state) {
-                                             search::Search s(db, f);
-                                             rows = s.next(60).size();
-                                             through = s.throughCandidates(SearchKind::Expense) * 2 +
-                                                       s.throughCandidates(SearchKind::Income);
-                                         }
-                                         state.counters["rows"] = double(rows);
-                                         // 1: income through candidates, 2: expense, 3: both.
-                                         state.counters["candidates"] = through;
-                                     })
+        benchmark::RegisterBenchmark(
+            QStringLiteral("FirstScreen/%1").arg(QString::fromUtf8(name)).toUtf8().constData(),
+            [db, text](benchmark::State& state) {
+                search::Filter f;
+                f.text = text;
+                qsizetype rows = 0;
+                int through = 0;
+                for (auto _ : state) {
+                    search::Search s(db, f);
+                    rows = s.next(60).size();
+                    through = s.throughCandidates(SearchKind::Expense) * 2 +
+                              s.throughCandidates(SearchKind::Income);
+                }
+                state.counters["rows"] = double(rows);
+                // 1: income through candidates, 2: expense, 3: both.
+                state.counters["candidates"] = through;
+            })
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(QStringLiteral("Totals/%1").arg(QString::fromUtf8(name)).toUtf8().constData(),
-                                     [db, text](benchmark::State& state) {
-                                         search::Filter f;
-                                         f.text = text;
-                                         search::Totals t;
-                                         for (auto _ : state) {
-                                             search::Search s(db, f);
-                                             t = s.totals();
-                                         }
-                                         state.counters["matches"] = double(t.count());
-                                     })
+        benchmark::RegisterBenchmark(
+            QStringLiteral("Totals/%1").arg(QString::fromUtf8(name)).toUtf8().constData(),
+            [db, text](benchmark::State& state) {
+                search::Filter f;
+                f.text = text;
+                search::Totals t;
+                for (auto _ : state) {
+                    search::Search s(db, f);
+                    t = s.totals();
+                }
+                state.counters["matches"] = double(t.count());
+            })
             ->Unit(benchmark::kMillisecond);
     }
 
@@ -105,8 +114,9 @@ void reportSize(const QSqlDatabase& db, const QString& file) {
         const qint64 pageSize = store::scalar(db, QStringLiteral("PRAGMA page_size")).toLongLong();
         const qint64 pages = store::scalar(db, QStringLiteral("PRAGMA page_count")).toLongLong();
         const qint64 index =
-            store::scalar(db, QStringLiteral("SELECT count(*) FROM dbstat WHERE name LIKE '备注检索%' OR "
-                                             "name IN ('收支表_收入金额', '收支表_支出金额', '收支表_账户类别')"))
+            store::scalar(db,
+                          QStringLiteral("SELECT count(*) FROM dbstat WHERE name LIKE '备注检索%' OR "
+                                         "name IN ('收支表_收入金额', '收支表_支出金额', '收支表_账户类别')"))
                 .toLongLong();
         std::printf("ledger %.1f MiB; search index %.1f MiB, %.1f %% over the ledger without it\n",
                     double(QFileInfo(file).size()) / 1048576.0, double(index * pageSize) / 1048576.0,

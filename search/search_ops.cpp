@@ -40,9 +40,10 @@ QString indexQuery(const QString& word) {
     const QList<uint> chars = word.toUcs4();
     const auto token = [](const QList<uint>& cs) {
         return QLatin1Char('"') +
-               QString::fromLatin1(QString::fromUcs4(reinterpret_cast<const char32_t*>(cs.constData()), cs.size())
-                                       .toUtf8()
-                                       .toHex()) +
+               QString::fromLatin1(
+                   QString::fromUcs4(reinterpret_cast<const char32_t*>(cs.constData()), cs.size())
+                       .toUtf8()
+                       .toHex()) +
                QLatin1Char('"');
     };
     if (chars.size() <= 2) return token(chars);
@@ -84,15 +85,17 @@ struct KindTable {
 const KindTable& kindTable(Kind k) {
     static const KindTable tables[kKinds] = {
         {Kind::Income, QStringLiteral("收支表"),
-         QStringLiteral("id, 日期, 收入项目, 收入名称, '', 收入金额, 结算账户, 备注"), QStringLiteral("收入金额"),
-         QStringLiteral("收支类别 = '收入'"), QStringLiteral("收支表_类别_日期")},
+         QStringLiteral("id, 日期, 收入项目, 收入名称, '', 收入金额, 结算账户, 备注"),
+         QStringLiteral("收入金额"), QStringLiteral("收支类别 = '收入'"), QStringLiteral("收支表_类别_日期")},
         {Kind::Expense, QStringLiteral("收支表"),
-         QStringLiteral("id, 日期, 支出项目, 支出名称, '', 支出金额, 结算账户, 备注"), QStringLiteral("支出金额"),
-         QStringLiteral("收支类别 = '支出'"), QStringLiteral("收支表_类别_日期")},
-        {Kind::Borrowing, QStringLiteral("借入"), QStringLiteral("id, 日期, '', '', 借款人, 借入金额, 结算账户, 备注"),
-         QStringLiteral("借入金额"), QString(), QStringLiteral("借入_日期")},
-        {Kind::Lending, QStringLiteral("借出"), QStringLiteral("id, 日期, '', '', 借款人, 借出金额, 结算账户, 备注"),
-         QStringLiteral("借出金额"), QString(), QStringLiteral("借出_日期")},
+         QStringLiteral("id, 日期, 支出项目, 支出名称, '', 支出金额, 结算账户, 备注"),
+         QStringLiteral("支出金额"), QStringLiteral("收支类别 = '支出'"), QStringLiteral("收支表_类别_日期")},
+        {Kind::Borrowing, QStringLiteral("借入"),
+         QStringLiteral("id, 日期, '', '', 借款人, 借入金额, 结算账户, 备注"), QStringLiteral("借入金额"),
+         QString(), QStringLiteral("借入_日期")},
+        {Kind::Lending, QStringLiteral("借出"),
+         QStringLiteral("id, 日期, '', '', 借款人, 借出金额, 结算账户, 备注"), QStringLiteral("借出金额"),
+         QString(), QStringLiteral("借出_日期")},
     };
     return tables[int(k)];
 }
@@ -112,9 +115,10 @@ Sql wordCondition(Kind k, const Word& w) {
     Sql s;
     if (isEntry(k)) {
         const bool income = k == Kind::Income;
-        s.add(QStringLiteral("(instr(lower(备注), ?) > 0 OR (%1, %2) IN (SELECT %1, %2 FROM %2 WHERE "
-                             "instr(lower(%1), ?) > 0 OR instr(lower(%2), ?) > 0) OR 结算账户 IN (SELECT 账户名称 "
-                             "FROM 账户 WHERE instr(lower(账户名称), ?) > 0)")
+        s.add(QStringLiteral(
+                  "(instr(lower(备注), ?) > 0 OR (%1, %2) IN (SELECT %1, %2 FROM %2 WHERE "
+                  "instr(lower(%1), ?) > 0 OR instr(lower(%2), ?) > 0) OR 结算账户 IN (SELECT 账户名称 "
+                  "FROM 账户 WHERE instr(lower(账户名称), ?) > 0)")
                   .arg(income ? QStringLiteral("收入项目") : QStringLiteral("支出项目"),
                        income ? QStringLiteral("收入名称") : QStringLiteral("支出名称")),
               {w.text, w.text, w.text, w.text});
@@ -143,7 +147,8 @@ Sql candidates(Kind k, const Word& w) {
                          "instr(lower(账户名称), ?) > 0) AND 收支类别 = ?"),
           {w.text, kindNameOf(k)});
     if (w.amount)
-        s.add(QStringLiteral(" UNION SELECT id FROM 收支表 WHERE %1 = ?").arg(kindTable(k).amount), {w.amount->fen()});
+        s.add(QStringLiteral(" UNION SELECT id FROM 收支表 WHERE %1 = ?").arg(kindTable(k).amount),
+              {w.amount->fen()});
     return s;
 }
 
@@ -235,9 +240,10 @@ struct Search::State {
         // Read newest first along the kind's date index, unless the candidates are few: then they are
         // looked up by id and put in order.
         const bool alongIndex = !candidates[int(st.kind)];
-        s.add(QStringLiteral("SELECT %1 FROM %2 %3 WHERE ")
-                  .arg(t.columns, t.table,
-                       alongIndex ? QStringLiteral("INDEXED BY ") + t.ordered : QStringLiteral("NOT INDEXED")));
+        s.add(
+            QStringLiteral("SELECT %1 FROM %2 %3 WHERE ")
+                .arg(t.columns, t.table,
+                     alongIndex ? QStringLiteral("INDEXED BY ") + t.ordered : QStringLiteral("NOT INDEXED")));
         s.add(conditions(st.kind));
         if (st.started) s.add(QStringLiteral(" AND (日期, id) < (?, ?)"), {st.lastDate, st.lastId});
         s.add(QStringLiteral(" ORDER BY 日期 DESC, id DESC LIMIT ?"), {n});
@@ -264,7 +270,8 @@ struct Search::State {
     }
 };
 
-Search::Search(const QSqlDatabase& db, const Filter& filter, int candidateLimit) : d(std::make_unique<State>()) {
+Search::Search(const QSqlDatabase& db, const Filter& filter, int candidateLimit)
+    : d(std::make_unique<State>()) {
     d->db = db;
     d->filter = filter;
     d->words = wordsOf(filter.text);
@@ -289,7 +296,8 @@ Search::Search(const QSqlDatabase& db, const Filter& filter, int candidateLimit)
         }
         if (rarest) {
             const Sql c = candidates(k, *rarest);
-            QSqlQuery q = run(db, QStringLiteral("SELECT json_group_array(id) FROM (%1)").arg(c.text), c.params);
+            QSqlQuery q =
+                run(db, QStringLiteral("SELECT json_group_array(id) FROM (%1)").arg(c.text), c.params);
             d->candidates[int(k)] = q.next() ? q.value(0).toString() : QStringLiteral("[]");
         }
     }
@@ -370,11 +378,14 @@ Totals Search::totals() const {
     }
     if (!wholeTable.isEmpty()) {
         Sql s;
-        s.add(QStringLiteral("SELECT coalesce(sum(收支类别 = '收入'), 0), coalesce(sum(收入金额), 0), "
-                             "coalesce(sum(收支类别 = '支出'), 0), coalesce(sum(支出金额), 0) FROM 收支表 NOT INDEXED "
-                             "WHERE "));
+        s.add(QStringLiteral(
+            "SELECT coalesce(sum(收支类别 = '收入'), 0), coalesce(sum(收入金额), 0), "
+            "coalesce(sum(收支类别 = '支出'), 0), coalesce(sum(支出金额), 0) FROM 收支表 NOT INDEXED "
+            "WHERE "));
         for (qsizetype i = 0; i < wholeTable.size(); ++i)
-            s.add(i ? QStringLiteral(" OR (") : QStringLiteral("(")).add(d->conditions(wholeTable[i])).add(QStringLiteral(")"));
+            s.add(i ? QStringLiteral(" OR (") : QStringLiteral("("))
+                .add(d->conditions(wholeTable[i]))
+                .add(QStringLiteral(")"));
         QSqlQuery q = run(d->db, s.text, s.params);
         if (q.next())
             for (const Kind k : wholeTable) {

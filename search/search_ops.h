@@ -67,7 +67,7 @@ std::optional<store::Money> amountOf(const QString& word);
 class Search {
 public:
     // Above this many candidates a word is common: reading newest first finds a screenful sooner.
-    static constexpr int kCandidateLimit = 20000;
+    static constexpr int kCandidateLimit = 4000;
 
     // candidateLimit: above this many candidates a word counts as common.
     Search(const QSqlDatabase& db, const Filter& filter, int candidateLimit = kCandidateLimit);
@@ -86,7 +86,6 @@ public:
     Totals totals() const;
     // Whether the entries of a kind are read through their candidates (the rarest word is rare).
     bool throughCandidates(Kind kind) const;
-
 
 private:
     struct State;

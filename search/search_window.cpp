@@ -167,7 +167,8 @@ void HitModel::fetchMore(const QModelIndex& parent) {
     endInsertRows();
 }
 
-void MatchDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void MatchDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
     const QString text = opt.text;
@@ -177,7 +178,8 @@ void MatchDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     opt.text.clear();
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-    const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(3, 0, -3, 0);
+    const QRect r =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(3, 0, -3, 0);
 
     QList<QTextLayout::FormatRange> formats;
     for (const auto& [start, length] : found) {

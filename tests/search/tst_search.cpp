@@ -34,19 +34,21 @@ void entry(LedgerFixture& fx, bool income, const QString& date, const QString& c
            qint64 fen, const QString& account, const QString& remark, qint64* id = nullptr) {
     const auto& t = income ? entries::incomeTables() : entries::expenseTables();
     if (!entries::categories(fx.db(), t).contains(cat)) (void)entries::addCategory(fx.db(), t, cat);
-    if (!entries::subcategories(fx.db(), t, cat).contains(sub)) (void)entries::addSubcategory(fx.db(), t, cat, sub);
+    if (!entries::subcategories(fx.db(), t, cat).contains(sub))
+        (void)entries::addSubcategory(fx.db(), t, cat, sub);
     const auto kind = income ? entries::Kind::Income : entries::Kind::Expense;
-    QCOMPARE(entries::recordEntry(fx.db(), kind,
-                                  {QDate::fromString(date, Qt::ISODate), cat, sub, Money::fromFen(fen), account, remark},
-                                  id),
+    QCOMPARE(entries::recordEntry(
+                 fx.db(), kind,
+                 {QDate::fromString(date, Qt::ISODate), cat, sub, Money::fromFen(fen), account, remark}, id),
              entries::Outcome::Done);
 }
 
 void loan(LedgerFixture& fx, bool borrowing, const QString& date, qint64 fen, const QString& account,
           const QString& person, const QString& note) {
-    QCOMPARE(loans::addLoan(fx.db(), borrowing ? loans::Kind::Borrowing : loans::Kind::Lending,
-                            {QDate::fromString(date, Qt::ISODate), account, Money::fromFen(fen), person, note}),
-             loans::Outcome::Done);
+    QCOMPARE(
+        loans::addLoan(fx.db(), borrowing ? loans::Kind::Borrowing : loans::Kind::Lending,
+                       {QDate::fromString(date, Qt::ISODate), account, Money::fromFen(fen), person, note}),
+        loans::Outcome::Done);
 }
 
 // A small ledger with one record of each thing a word can meet.
@@ -121,7 +123,8 @@ void TestSearch::matches_data() {
     const auto rows = [](const char* tag, const char* text, QStringList expected) {
         // Every case both through the candidates and reading newest first.
         for (int limit : {search::Search::kCandidateLimit, 0})
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromUtf8(tag)).arg(limit ? "candidates" : "newest")))
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1 %2").arg(QString::fromUtf8(tag)).arg(limit ? "candidates" : "newest")))
                 << QString::fromUtf8(text) << expected << limit;
     };
     const auto s = [](const char* t) { return QString::fromUtf8(t); };
@@ -133,8 +136,7 @@ void TestSearch::matches_data() {
     rows("Latin without case", "kfc", {s("支出:KFC早餐店")});
     rows("mixed", "c早餐", {s("支出:KFC早餐店")});
     rows("digits", "12号", {s("支出:12号𠀀楼")});
-    rows("Subcategory and remark", "房租",
-         {s("支出:"), s("支出:房租附近的面馆")});
+    rows("Subcategory and remark", "房租", {s("支出:"), s("支出:房租附近的面馆")});
     rows("Category", "饮食", {s("支出:房租附近的面馆"), s("支出:KFC早餐店")});
     rows("Subcategory", "月薪", {s("收入:五月")});
     rows("account", "card", {s("借出:张三"), s("支出:"), s("收入:五月")});
@@ -203,13 +205,14 @@ void TestSearch::bothWaysAgree() {
     entry(fx, true, "2026-01-01", "工资", "月薪", 100, cash, "");
     const int n = search::Search::kCandidateLimit + 500;
     store::Transaction t(fx.db());
-    store::exec(fx.db(),
-                QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
-                               "INSERT INTO 收支表 (日期, 收支类别, 收入项目, 收入名称, 收入金额, 结算账户, 备注) "
-                               "SELECT date('2020-01-01', '+' || (i % 2000) || ' days'), '收入', '工资', '月薪', i, "
-                               "CASE WHEN i % 3 = 0 THEN ? ELSE ? END, CASE WHEN i % 1000 = 0 THEN '罕见' || i "
-                               "ELSE '' END FROM k"),
-                {n, cash, card});
+    store::exec(
+        fx.db(),
+        QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+                       "INSERT INTO 收支表 (日期, 收支类别, 收入项目, 收入名称, 收入金额, 结算账户, 备注) "
+                       "SELECT date('2020-01-01', '+' || (i % 2000) || ' days'), '收入', '工资', '月薪', i, "
+                       "CASE WHEN i % 3 = 0 THEN ? ELSE ? END, CASE WHEN i % 1000 = 0 THEN '罕见' || i "
+                       "ELSE '' END FROM k"),
+        {n, cash, card});
     t.commit();
     search::Filter f;
     f.text = QStringLiteral("月薪");
@@ -247,7 +250,9 @@ void TestSearch::bothWaysAgree() {
 void TestSearch::changesSeenAtOnce() {
     LedgerFixture fx;
     fill(fx);
-    const auto find1 = [&](const char* text) { return find(fx, QString::fromUtf8(text), search::Search::kCandidateLimit); };
+    const auto find1 = [&](const char* text) {
+        return find(fx, QString::fromUtf8(text), search::Search::kCandidateLimit);
+    };
     qint64 id = 0;
     entry(fx, false, "2026-05-11", "饮食", "晚餐", 4200, cash, "生日蛋糕", &id);
     QCOMPARE(find1("蛋糕"), QStringList{QStringLiteral("支出:生日蛋糕")});
@@ -265,7 +270,8 @@ void TestSearch::changesSeenAtOnce() {
     for (int i = 0; i < 40; ++i)
         entry(fx, false, "2026-04-01", "饮食", "早餐", 100 + i, cash, QString());
     QCOMPARE(find1("饮食").size(), 42);
-    QCOMPARE(entries::renameCategory(fx.db(), entries::expenseTables(), QStringLiteral("饮食"), QStringLiteral("餐饮")),
+    QCOMPARE(entries::renameCategory(fx.db(), entries::expenseTables(), QStringLiteral("饮食"),
+                                     QStringLiteral("餐饮")),
              entries::ClassOutcome::Done);
     QVERIFY(find1("饮食").isEmpty());
     QCOMPARE(find1("餐饮").size(), 42);
@@ -276,23 +282,26 @@ void TestSearch::changesSeenAtOnce() {
 
     // An account rename reaches entries and loans.
     const qint64 cardId = fx.account(card).value(QStringLiteral("id")).toLongLong();
-    QCOMPARE(accounts::renameAccount(fx.db(), cardId, QStringLiteral("工行"), QString()), accounts::Outcome::Done);
+    QCOMPARE(accounts::renameAccount(fx.db(), cardId, QStringLiteral("工行"), QString()),
+             accounts::Outcome::Done);
     QVERIFY(find1("card").isEmpty());
-    QCOMPARE(find1("工行"), (QStringList{QStringLiteral("借出:张三"), QStringLiteral("支出:"), QStringLiteral("收入:五月")}));
+    QCOMPARE(find1("工行"), (QStringList{QStringLiteral("借出:张三"), QStringLiteral("支出:"),
+                                         QStringLiteral("收入:五月")}));
     QVERIFY_LEDGER(fx);
 }
 
 void TestSearch::upgradeBuildsIndex() {
     LedgerFixture fx;
     fill(fx);
-    const QString schemaSql = QStringLiteral(
-        "SELECT group_concat(type || ' ' || name || ' ' || coalesce(sql, ''), char(10)) FROM "
-        "(SELECT * FROM sqlite_master ORDER BY name)");
+    const QString schemaSql =
+        QStringLiteral("SELECT group_concat(type || ' ' || name || ' ' || coalesce(sql, ''), char(10)) FROM "
+                       "(SELECT * FROM sqlite_master ORDER BY name)");
     const QString fresh = store::scalar(fx.db(), schemaSql).toString();
     // Back to the ledger as it was before the index.
-    for (const char* drop : {"DROP TRIGGER 备注检索_新增", "DROP TRIGGER 备注检索_删除", "DROP TRIGGER 备注检索_修改",
-                             "DROP TABLE 备注检索", "DROP INDEX 收支表_收入金额", "DROP INDEX 收支表_支出金额",
-                             "DROP INDEX 收支表_账户类别"})
+    for (const char* drop :
+         {"DROP TRIGGER 备注检索_新增", "DROP TRIGGER 备注检索_删除", "DROP TRIGGER 备注检索_修改",
+          "DROP TABLE 备注检索", "DROP INDEX 收支表_收入金额", "DROP INDEX 收支表_支出金额",
+          "DROP INDEX 收支表_账户类别"})
         store::exec(fx.db(), QString::fromUtf8(drop));
     entry(fx, false, "2026-05-12", "饮食", "晚餐", 100, cash, "升级前的记录");
 

@@ -277,8 +277,10 @@ const WritingOp* findWritingOp(const QString& name) {
 
 QString ledgerDump(const QSqlDatabase& db) {
     QStringList out;
+    // A virtual table's rows are those of its shadow tables, which are listed themselves.
     QSqlQuery tables =
-        store::exec(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name"));
+        store::exec(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                       "sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name"));
     QStringList names;
     while (tables.next())
         names << tables.value(0).toString();
