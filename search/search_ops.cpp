@@ -286,8 +286,13 @@ Search::Search(const QSqlDatabase& db, const Filter& filter, int candidateLimit)
         const Word* rarest = nullptr;
         for (const Word& w : d->parsed) {
             const Sql c = candidates(k, w);
-            QSqlQuery q = run(db, QStringLiteral("SELECT count(*) FROM (%1 LIMIT ?)").arg(c.text),
-                              c.params + QVariantList{candidateLimit + 1});
+            // UNION ALL stops at the limit (a plain UNION gathers every row first to drop repeats); a
+            // repeat counted twice only makes a word look commoner than it is.
+            QSqlQuery q = run(
+                db,
+                QStringLiteral("SELECT count(*) FROM (%1 LIMIT ?)")
+                    .arg(QString(c.text).replace(QStringLiteral(" UNION "), QStringLiteral(" UNION ALL "))),
+                c.params + QVariantList{candidateLimit + 1});
             const int n = q.next() ? q.value(0).toInt() : 0;
             if (n < fewest) {
                 fewest = n;

@@ -98,7 +98,7 @@ void spoil(const QString& path, const QString& kind) {
     store::Tdmod1 dm;
     dm.open(path);
     const QSqlDatabase db = dm.con1();
-    if (kind == QStringLiteral("version")) store::exec(db, QStringLiteral("PRAGMA user_version = 7"));
+    if (kind == QStringLiteral("version")) store::exec(db, QStringLiteral("PRAGMA user_version = 99"));
     if (kind == QStringLiteral("extra column"))
         store::exec(db, QStringLiteral("ALTER TABLE 账户 ADD COLUMN 币种 TEXT"));
     if (kind == QStringLiteral("other columns")) {
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("why");
         QTest::newRow("empty file") << "empty" << false << "文件是空的";
         QTest::newRow("not a database") << "text" << false << "不是本程序的账本";
-        QTest::newRow("other version") << "version" << false << "版本为 7";
+        QTest::newRow("other version") << "version" << false << "版本为 99";
         QTest::newRow("extra column")
             << "extra column" << false << "数据表“账户”的列与本程序的不一致：多出列“币种”";
         QTest::newRow("other columns") << "other columns" << false << "数据表“借出”的列与本程序的不一致";

@@ -197,7 +197,7 @@ private Q_SLOTS:
         QTest::newRow("not a database") << "text"
                                         << "不是本程序的账本";
         QTest::newRow("other version") << "version"
-                                       << "版本为 7";
+                                       << "版本为 99";
         QTest::newRow("missing table") << "table"
                                        << "缺少数据表“借出”";
     }
@@ -218,7 +218,7 @@ private Q_SLOTS:
             store::Tdmod1 other;
             other.open(path);
             store::exec(other.con1(), kind == QStringLiteral("version")
-                                          ? QStringLiteral("PRAGMA user_version = 7")
+                                          ? QStringLiteral("PRAGMA user_version = 99")
                                           : QStringLiteral("DROP TABLE 借出"));
             other.close();
         }
