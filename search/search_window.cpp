@@ -299,6 +299,8 @@ void Tczjlfrm::buildForm() {
     const int widths[] = {92, 48, 170, 96, 110, 200};
     for (int c = 0; c < HitModel::ColumnCount; ++c)
         tbl1->setColumnWidth(c, widths[c]);
+    // Room for a screenful of results: the standard style fixes the window at its layout's size.
+    tbl1->setMinimumSize(840, 380);
     top->addWidget(tbl1, 1);
 
     auto* footer = new QHBoxLayout;
