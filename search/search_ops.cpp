@@ -419,17 +419,17 @@ QStringList indexDifferences(const QSqlDatabase& db) {
         "SELECT DISTINCT lower(hex(lower(substr(备注, key + 1, n)))) AS term, 收支表.id AS doc FROM 收支表, "
         "json_each('[' || rtrim(replace(hex(zeroblob(length(备注))), '00', '0,'), ',') || ']'), "
         "(SELECT 1 AS n UNION ALL SELECT 2) WHERE 备注 <> ''");
+    // One pass: a pair found on one side only is a difference.
+    QSqlQuery q = store::exec(
+        db, QStringLiteral("SELECT term, doc, sum(side) FROM (SELECT DISTINCT term, doc, 1 AS side FROM "
+                           "temp.备注检索_词 UNION ALL SELECT term, doc, 2 FROM (%1)) GROUP BY term, doc "
+                           "HAVING sum(side) <> 3 LIMIT 20")
+                .arg(pieces));
     QStringList out;
-    QSqlQuery extra = store::exec(
-        db, QStringLiteral("SELECT term, doc FROM temp.备注检索_词 EXCEPT %1 LIMIT 10").arg(pieces));
-    while (extra.next())
-        out << QStringLiteral("entry %1 is indexed under %2 that its remark lacks")
-                   .arg(extra.value(1).toString(), extra.value(0).toString());
-    QSqlQuery missing = store::exec(
-        db, QStringLiteral("%1 EXCEPT SELECT term, doc FROM temp.备注检索_词 LIMIT 10").arg(pieces));
-    while (missing.next())
-        out << QStringLiteral("entry %1 is not indexed under %2 of its remark")
-                   .arg(missing.value(1).toString(), missing.value(0).toString());
+    while (q.next())
+        out << (q.value(2).toInt() == 1 ? QStringLiteral("entry %1 is indexed under %2 that its remark lacks")
+                                        : QStringLiteral("entry %1 is not indexed under %2 of its remark"))
+                   .arg(q.value(1).toString(), q.value(0).toString());
     return out;
 }
 

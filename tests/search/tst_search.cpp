@@ -101,6 +101,7 @@ private slots:
     void bothWaysAgree();
     void changesSeenAtOnce();
     void upgradeBuildsIndex();
+    void indexCheckSeesDifferences();
     void windowFindsAndCorrects();
     void windowOpensLoanCorrection();
     void command();
@@ -318,6 +319,19 @@ void TestSearch::upgradeBuildsIndex() {
     QCOMPARE(find(fx, QStringLiteral("楼"), search::Search::kCandidateLimit),
              QStringList{QStringLiteral("支出:12号𠀀楼")});
     QVERIFY_LEDGER(fx);
+}
+
+void TestSearch::indexCheckSeesDifferences() {
+    LedgerFixture fx;
+    fill(fx);
+    QVERIFY(search::indexDifferences(fx.db()).isEmpty());
+    // A remark rewritten behind the index's back: its old pieces stay, its new ones are missing.
+    store::exec(fx.db(), QStringLiteral("DROP TRIGGER 备注检索_修改"));
+    store::exec(fx.db(), QStringLiteral("UPDATE 收支表 SET 备注 = '午饭' WHERE 备注 = '五月'"));
+    const QStringList found = search::indexDifferences(fx.db());
+    QVERIFY(found.size() >= 2);
+    QVERIFY(found.join(QLatin1Char('\n')).contains(QStringLiteral("that its remark lacks")));
+    QVERIFY(found.join(QLatin1Char('\n')).contains(QStringLiteral("is not indexed")));
 }
 
 void TestSearch::windowFindsAndCorrects() {
