@@ -19,6 +19,24 @@ std::optional<QString> nameOf(const QSqlDatabase& db, qint64 id) {
     return v.toString();
 }
 
+bool validCredit(const Credit& c) {
+    return c.credit ? c.limit >= Money() && c.limit <= Money::limit() : c.limit.isZero();
+}
+
+QString kindText(const Credit& c) {
+    return QString::fromUtf8(c.credit ? store::kCreditAccount : store::kOrdinaryAccount);
+}
+
+// Entries and loans name their account; without carrying the new name into them, correcting or
+// deleting them later would move no account at all.
+void rename(const QSqlDatabase& db, qint64 id, const QString& old, const QString& name, const QString& note) {
+    store::exec(db, QStringLiteral("UPDATE 账户 SET 账户名称 = ?, 备注 = ? WHERE id = ?"), {name, note, id});
+    for (const char* table : {"收支表", "借入", "借出"})
+        store::exec(
+            db, QStringLiteral("UPDATE %1 SET 结算账户 = ? WHERE 结算账户 = ?").arg(QString::fromUtf8(table)),
+            {name, old});
+}
+
 } // namespace
 
 QStringList accountNames(const QSqlDatabase& db) {
@@ -35,14 +53,25 @@ bool accountNameTaken(const QSqlDatabase& db, const QString& name, qint64 except
         .isValid();
 }
 
-Outcome addAccount(const QSqlDatabase& db, const QString& name, Money opening, const QString& note) {
-    if (opening < Money() || opening > Money::limit()) return Outcome::BadAmount;
+Outcome addAccount(const QSqlDatabase& db, const QString& name, Money opening, const QString& note,
+                   Credit credit) {
+    if (!validCredit(credit)) return Outcome::BadLimit;
+    if (opening < -credit.limit || opening > Money::limit()) return Outcome::BadAmount;
     store::Transaction t(db);
     if (accountNameTaken(db, name)) return Outcome::NameTaken;
-    store::exec(db, QStringLiteral("INSERT INTO 账户 (账户名称, 起始金额, 备注, 余额) VALUES (?, ?, ?, ?)"),
-                {name, opening.fen(), note, opening.fen()});
+    store::exec(db,
+                QStringLiteral("INSERT INTO 账户 (账户名称, 起始金额, 备注, 余额, 账户类型, 信用额度) "
+                               "VALUES (?, ?, ?, ?, ?, ?)"),
+                {name, opening.fen(), note, opening.fen(), kindText(credit), credit.limit.fen()});
     t.commit();
     return Outcome::Done;
+}
+
+std::optional<Credit> creditOf(const QSqlDatabase& db, qint64 id) {
+    QSqlQuery q = store::exec(db, QStringLiteral("SELECT 账户类型, 信用额度 FROM 账户 WHERE id = ?"), {id});
+    if (!q.next()) return std::nullopt;
+    return Credit{q.value(0).toString() == QString::fromUtf8(store::kCreditAccount),
+                  store::moneyOf(q.value(1))};
 }
 
 Outcome renameAccount(const QSqlDatabase& db, qint64 id, const QString& name, const QString& note) {
@@ -50,13 +79,30 @@ Outcome renameAccount(const QSqlDatabase& db, qint64 id, const QString& name, co
     const std::optional<QString> old = nameOf(db, id);
     if (!old) return Outcome::NoSuchAccount;
     if (accountNameTaken(db, name, id)) return Outcome::NameTaken;
-    store::exec(db, QStringLiteral("UPDATE 账户 SET 账户名称 = ?, 备注 = ? WHERE id = ?"), {name, note, id});
-    // Entries and loans name their account; without this, correcting or deleting them later would
-    // move no account at all.
-    for (const char* table : {"收支表", "借入", "借出"})
-        store::exec(
-            db, QStringLiteral("UPDATE %1 SET 结算账户 = ? WHERE 结算账户 = ?").arg(QString::fromUtf8(table)),
-            {name, *old});
+    rename(db, id, *old, name, note);
+    t.commit();
+    return Outcome::Done;
+}
+
+Outcome editAccount(const QSqlDatabase& db, qint64 id, const QString& name, const QString& note,
+                    Credit credit) {
+    store::Transaction t(db);
+    const std::optional<QString> old = nameOf(db, id);
+    if (!old) return Outcome::NoSuchAccount;
+    if (name != *old && accountNameTaken(db, name, id)) return Outcome::NameTaken;
+    if (!validCredit(credit)) return Outcome::BadLimit;
+    const Money balance =
+        store::moneyOf(store::scalar(db, QStringLiteral("SELECT 余额 FROM 账户 WHERE id = ?"), {id}));
+    if (balance < Money()) {
+        if (!credit.credit) return Outcome::StillOwing;
+        if (balance < -credit.limit) return Outcome::LimitBelowDebt;
+    }
+    if (name != *old)
+        rename(db, id, *old, name, note);
+    else
+        store::exec(db, QStringLiteral("UPDATE 账户 SET 备注 = ? WHERE id = ?"), {note, id});
+    store::exec(db, QStringLiteral("UPDATE 账户 SET 账户类型 = ?, 信用额度 = ? WHERE id = ?"),
+                {kindText(credit), credit.limit.fen(), id});
     t.commit();
     return Outcome::Done;
 }
@@ -88,9 +134,10 @@ Outcome transfer(const QSqlDatabase& db, const QString& source, const QString& t
     if (source == target) return Outcome::SameAccount;
     if (amount <= Money()) return Outcome::NotPositive;
     store::Transaction t(db);
-    const std::optional<Money> balance = store::balanceLookup(db, source);
-    if (!balance || !store::balanceLookup(db, target)) return Outcome::NoSuchAccount;
-    if (amount > *balance) return Outcome::Overdraw;
+    const store::Draw draw = store::checkDraw(db, source, amount);
+    if (draw == store::Draw::NoSuchAccount || !store::balanceLookup(db, target))
+        return Outcome::NoSuchAccount;
+    if (draw == store::Draw::BeyondLimit) return Outcome::Overdraw;
     store::exec(db, QStringLiteral("UPDATE 账户 SET 转出 = 转出 + ?, 余额 = 余额 - ? WHERE 账户名称 = ?"),
                 {amount.fen(), amount.fen(), source});
     store::exec(db, QStringLiteral("UPDATE 账户 SET 转入 = 转入 + ?, 余额 = 余额 + ? WHERE 账户名称 = ?"),

@@ -8,19 +8,30 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace accounts {
 
 // Why an operation wrote nothing. Database failures are not outcomes: they throw store::DbError.
 enum class Outcome {
     Done,
-    NameTaken,     // another account already bears the name
-    NoSuchAccount, // the id or name addresses no account
-    BadAmount,     // an opening amount below 0 or above the amount limit
-    NotEmpty,      // an accumulator of the account is not 0
-    SameAccount,   // source and target of a transfer are one account
-    NotPositive,   // a transfer amount that is not above 0
-    Overdraw,      // a transfer amount above the source account's balance
+    NameTaken,      // another account already bears the name
+    NoSuchAccount,  // the id or name addresses no account
+    BadAmount,      // an opening amount below 0 or above the amount limit
+    NotEmpty,       // an accumulator of the account is not 0
+    SameAccount,    // source and target of a transfer are one account
+    NotPositive,    // a transfer amount that is not above 0
+    Overdraw,       // a transfer amount above what the source account may give (store::checkDraw)
+    BadLimit,       // a credit limit below 0 or above the amount limit, or a limit on an ordinary account
+    LimitBelowDebt, // a credit limit lower than what the account already owes
+    StillOwing,     // a credit account that owes money cannot become an ordinary one
+};
+
+// An account's kind and credit limit. An ordinary account may not go below zero; a credit account
+// (a card, 花呗) may owe up to its limit.
+struct Credit {
+    bool credit = false;
+    store::Money limit; // 0 for an ordinary account
 };
 
 // Every account name, oldest account first: what the account choice lists offer.
@@ -30,9 +41,21 @@ QStringList accountNames(const QSqlDatabase& db);
 bool accountNameTaken(const QSqlDatabase& db, const QString& name, qint64 exceptId = 0);
 
 // A new account: 起始金额 and 余额 the opening amount, every accumulator 0. The name and note are
-// stored as given (callers trim). Refuses NameTaken and BadAmount.
+// stored as given (callers trim). The opening amount may be negative down to minus a credit
+// account's limit (a debt the card already carries). Refuses, in this order, BadLimit, BadAmount
+// and NameTaken.
 [[nodiscard]] Outcome addAccount(const QSqlDatabase& db, const QString& name, store::Money opening,
-                                 const QString& note);
+                                 const QString& note, Credit credit = {});
+
+// The account's kind and limit as stored; nothing when no account has the id.
+std::optional<Credit> creditOf(const QSqlDatabase& db, qint64 id);
+
+// The edit window's save, in one transaction: the name (carried like renameAccount when it
+// changes), the note, the kind and the limit. Refuses, in this order, NoSuchAccount, NameTaken,
+// BadLimit, StillOwing (made ordinary while the balance is below zero) and LimitBelowDebt (a limit
+// below what is owed).
+[[nodiscard]] Outcome editAccount(const QSqlDatabase& db, qint64 id, const QString& name, const QString& note,
+                                  Credit credit);
 
 // Gives the account a new name and note, and carries the new name into 结算账户 of the entries,
 // Borrowings and Lendings that named the old one. Refuses NameTaken and NoSuchAccount.

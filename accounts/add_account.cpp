@@ -16,6 +16,8 @@ Taddfrm::Taddfrm(QWidget* owner) : QDialog(owner), form(std::make_unique<Ui::Tad
     form->setupUi(this);
     ui::applyStandardStyle(this);
     ui::attachCalculator(form->edt2);
+    ui::attachCalculator(form->edt3);
+    connect(form->cbb1, &QComboBox::currentIndexChanged, this, ui::guarded([this] { cbb1Change(); }));
     connect(form->btn1, &QPushButton::clicked, this, ui::guarded([this] { btn1Click(); }));
     connect(form->btn2, &QPushButton::clicked, this, ui::guarded([this] { btn2Click(); }));
 }
@@ -46,24 +48,62 @@ void Taddfrm::btn1Click() {
         form->edt2->setFocus();
     };
     if (accounts::accountNameTaken(db, name)) return refuseName();
+    accounts::Credit credit;
+    credit.credit = form->cbb1->currentIndex() == 1;
+    const auto refuseLimit = [this] {
+        ui::warn(QStringLiteral("\"信用额度\"必须是不小于0的数字"));
+        form->edt3->clear();
+        form->edt3->setFocus();
+    };
+    if (credit.credit) {
+        const QString limitText = form->edt3->text();
+        const std::optional<store::Money> limit = ui::amountCheck(limitText);
+        if (limitText.isEmpty() || !limit || store::parseAmount(limitText).negative) return refuseLimit();
+        credit.limit = *limit;
+    }
     const QString amountText = form->edt2->text();
     const std::optional<store::Money> opening = ui::amountCheck(amountText);
-    // The sign is judged on the number as typed: -0.001 rounds to 0.00 but is still below zero.
-    if (!opening || store::parseAmount(amountText).negative) return refuseAmount();
+    // A credit account may start with a debt, down to its limit.
+    const auto refuseDebt = [this] {
+        ui::warn(QStringLiteral("起始欠款不能超过信用额度！"));
+        form->edt2->clear();
+        form->edt2->setFocus();
+    };
+    if (credit.credit) {
+        if (!opening) {
+            ui::warn(QStringLiteral("\"起始金额\"必须是数字"));
+            form->edt2->clear();
+            form->edt2->setFocus();
+            return;
+        }
+        if (*opening < -credit.limit) return refuseDebt();
+    } else if (!opening || store::parseAmount(amountText).negative) {
+        // The sign is judged on the number as typed: -0.001 rounds to 0.00 but is still below zero.
+        return refuseAmount();
+    }
 
     const QString note = store::trimmedText(form->mmo1->toPlainText());
-    switch (accounts::addAccount(db, name, *opening, note)) {
+    switch (accounts::addAccount(db, name, *opening, note, credit)) {
     case accounts::Outcome::Done:
         break;
     case accounts::Outcome::NameTaken:
         return refuseName();
+    case accounts::Outcome::BadLimit:
+        return refuseLimit();
     default:
-        return refuseAmount();
+        return credit.credit ? refuseDebt() : refuseAmount();
     }
     store::requery(*store::dmod1);
     ui::triggerDashboardRefresh();
     ui::inform(QStringLiteral("  恭喜，新账户添加成功！"));
     accept();
+}
+
+// Only a credit account has a limit.
+void Taddfrm::cbb1Change() {
+    const bool credit = form->cbb1->currentIndex() == 1;
+    form->edt3->setEnabled(credit);
+    if (!credit) form->edt3->clear();
 }
 
 void Taddfrm::btn2Click() {

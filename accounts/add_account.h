@@ -1,4 +1,5 @@
-// The add-account window Taddfrm "添加账户信息": a name, an opening amount and a note.
+// The add-account window Taddfrm "添加账户信息": a name, an opening amount, the kind (普通账户 or
+// 信用账户) with a credit account's limit, and a note.
 #pragma once
 
 #include <QDialog>
@@ -17,6 +18,7 @@ public:
 private:
     void btn1Click();
     void btn2Click();
+    void cbb1Change();
 
     std::unique_ptr<Ui::Taddfrm> form;
 };

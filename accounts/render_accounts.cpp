@@ -6,6 +6,7 @@
 #include "store/ledger.h"
 #include "ui/render.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQueryModel>
@@ -28,5 +29,17 @@ void renderAccountsWindows(const ui::RenderContext& ctx) {
         TZKfrm ZKfrm;
         ZKfrm.findChild<QLineEdit*>(QStringLiteral("edt1"))->setText(QStringLiteral("500"));
         ui::saveWindowPng(ZKfrm, ctx, QStringLiteral("transfer_window"));
+        // A card in debt shows what it may still give.
+        auto* source = ZKfrm.findChild<QComboBox*>(QStringLiteral("cbb1"));
+        source->setCurrentIndex(source->findText(QStringLiteral("信用卡")));
+        ui::saveWindowPng(ZKfrm, ctx, QStringLiteral("transfer_window_credit"));
+    }
+    {
+        Taddfrm addfrm;
+        addfrm.findChild<QLineEdit*>(QStringLiteral("edt1"))->setText(QStringLiteral("招商信用卡"));
+        addfrm.findChild<QLineEdit*>(QStringLiteral("edt2"))->setText(QStringLiteral("-320"));
+        addfrm.findChild<QComboBox*>(QStringLiteral("cbb1"))->setCurrentIndex(1);
+        addfrm.findChild<QLineEdit*>(QStringLiteral("edt3"))->setText(QStringLiteral("20000"));
+        ui::saveWindowPng(addfrm, ctx, QStringLiteral("add_account_credit"));
     }
 }

@@ -49,9 +49,9 @@ void TZKfrm::FormCreate() {
 }
 
 void TZKfrm::cbb1Change() {
-    const std::optional<store::Money> balance =
-        store::balanceLookup(store::dmod1->con1(), form->cbb1->currentText());
-    form->lbl5->setText(balance ? balance->generalText() : QString());
+    const std::optional<store::AccountStanding> source =
+        store::accountStanding(store::dmod1->con1(), form->cbb1->currentText());
+    form->lbl5->setText(source ? store::standingText(*source) : QString());
 }
 
 void TZKfrm::btn1Click() {
@@ -59,8 +59,6 @@ void TZKfrm::btn1Click() {
     const QString source = form->cbb1->currentText();
     const QString target = form->cbb2->currentText();
     const QString amountText = form->edt1->text();
-    // An account that is gone covers nothing.
-    const store::Money balance = store::balanceLookup(db, source).value_or(store::Money());
 
     const auto refuseAmount = [this](const QString& text) {
         ui::warn(text);
@@ -72,7 +70,8 @@ void TZKfrm::btn1Click() {
     if (source == target) return ui::warn(QStringLiteral("不能同一账户间转账！"));
     const std::optional<store::Money> amount = ui::amountCheck(amountText);
     if (!amount || *amount <= store::Money()) return refuseAmount(notPositive);
-    if (*amount > balance) return refuseAmount(overdraw);
+    // An account that is gone covers nothing.
+    if (store::checkDraw(db, source, *amount) != store::Draw::Allowed) return refuseAmount(overdraw);
 
     switch (accounts::transfer(db, source, target, *amount)) {
     case accounts::Outcome::Done:

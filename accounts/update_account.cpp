@@ -5,13 +5,19 @@
 #include "store/db.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
+#include "ui/amount_check.h"
+#include "ui/calculator_hook.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
 #include "ui/window_style.h"
 #include "ui_update_account.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QSqlRecord>
+#include <optional>
+
+using store::Money;
 
 Tupdatefrm::Tupdatefrm(QWidget* owner, const QSqlRecord& current)
     : QDialog(owner), form(std::make_unique<Ui::Tupdatefrm>()),
@@ -21,6 +27,13 @@ Tupdatefrm::Tupdatefrm(QWidget* owner, const QSqlRecord& current)
     ui::applyStandardStyle(this);
     form->edt1->setText(name_);
     form->dbmmo1->setPlainText(current.value(QStringLiteral("备注")).toString());
+    const bool credit =
+        current.value(QStringLiteral("账户类型")).toString() == QString::fromUtf8(store::kCreditAccount);
+    form->cbb1->setCurrentIndex(credit ? 1 : 0);
+    if (credit) form->edt2->setText(store::moneyOf(current.value(QStringLiteral("信用额度"))).generalText());
+    cbb1Change();
+    ui::attachCalculator(form->edt2);
+    connect(form->cbb1, &QComboBox::currentIndexChanged, this, ui::guarded([this] { cbb1Change(); }));
     connect(form->btn1, &QPushButton::clicked, this, ui::guarded([this] { btn1Click(); }));
     connect(form->btn2, &QPushButton::clicked, this, ui::guarded([this] { btn2Click(); }));
 }
@@ -56,16 +69,63 @@ void Tupdatefrm::btn1Click() {
     };
     if (renamed && accounts::accountNameTaken(db, name, id_)) return refuseName();
 
-    const accounts::Outcome outcome =
-        renamed ? accounts::renameAccount(db, id_, name, note) : accounts::setAccountNote(db, id_, note);
-    if (outcome == accounts::Outcome::NameTaken) return refuseName();
-    if (outcome != accounts::Outcome::Done) {
+    accounts::Credit credit;
+    credit.credit = form->cbb1->currentIndex() == 1;
+    const auto refuseLimit = [this](const QString& text) {
+        ui::warn(text);
+        form->edt2->setFocus();
+        form->edt2->selectAll();
+    };
+    const QString limitRefusal = QStringLiteral("\"信用额度\"必须是不小于0的数字");
+    if (credit.credit) {
+        const QString limitText = form->edt2->text();
+        const std::optional<store::Money> limit = ui::amountCheck(limitText);
+        if (limitText.isEmpty() || !limit || store::parseAmount(limitText).negative)
+            return refuseLimit(limitRefusal);
+        credit.limit = *limit;
+    }
+    // The figures are the stored ones: the row the window was opened on may be stale.
+    const auto owed = [&db, this] {
+        const Money balance =
+            store::moneyOf(store::scalar(db, QStringLiteral("SELECT 余额 FROM 账户 WHERE id = ?"), {id_}));
+        return -balance;
+    };
+    const auto refuseOrdinary = [&db, this] {
+        ui::warn(QStringLiteral("该账户尚有欠款，不能改为普通账户！"));
+        form->cbb1->setCurrentIndex(1);
+        if (const std::optional<accounts::Credit> stored = accounts::creditOf(db, id_))
+            form->edt2->setText(stored->limit.generalText());
+        form->cbb1->setFocus();
+    };
+    const auto refuseBelowDebt = [&] {
+        refuseLimit(QStringLiteral("该账户已欠款 %1，信用额度不能低于欠款！").arg(owed().text()));
+    };
+
+    switch (accounts::editAccount(db, id_, name, note, credit)) {
+    case accounts::Outcome::Done:
+        break;
+    case accounts::Outcome::NameTaken:
+        return refuseName();
+    case accounts::Outcome::BadLimit:
+        return refuseLimit(limitRefusal);
+    case accounts::Outcome::StillOwing:
+        return refuseOrdinary();
+    case accounts::Outcome::LimitBelowDebt:
+        return refuseBelowDebt();
+    default:
         store::requery(*store::dmod1);
         throw store::DbError(QStringLiteral("账户“%1”已不存在。").arg(name_));
     }
     store::requery(*store::dmod1);
     ui::inform(renamed ? QStringLiteral("账户信息更新成功！") : QStringLiteral(" 账户信息更新成功！"));
     accept();
+}
+
+// Only a credit account has a limit.
+void Tupdatefrm::cbb1Change() {
+    const bool credit = form->cbb1->currentIndex() == 1;
+    form->edt2->setEnabled(credit);
+    if (!credit) form->edt2->clear();
 }
 
 void Tupdatefrm::btn2Click() {

@@ -1,4 +1,5 @@
-// The edit-account window Tupdatefrm "修改账户信息": renames the current account or changes its note.
+// The edit-account window Tupdatefrm "修改账户信息": renames the current account, changes its note,
+// its kind (普通账户 or 信用账户) and a credit account's limit.
 #pragma once
 
 #include <QDialog>
@@ -25,6 +26,7 @@ private:
     void btn1Click();
     void btn2Click();
     void restoreName();
+    void cbb1Change();
 
     std::unique_ptr<Ui::Tupdatefrm> form;
     qint64 id_ = 0;

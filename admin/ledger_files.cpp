@@ -5,6 +5,7 @@
 #include "store/db.h"
 #include "store/dmod1.h"
 #include "store/ledger_check.h"
+#include "store/upgrade.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,11 +107,12 @@ bool copyDatabase(sqlite3* src, const QString& path) {
 }
 
 // Writes a checked copy of src over target: staged beside it, copied, flushed, checked, renamed.
-bool snapshotOver(sqlite3* src, const QString& target, store::Integrity integrity) {
+bool snapshotOver(sqlite3* src, const QString& target, store::Integrity integrity,
+                  store::Versions versions = store::Versions::Current) {
     Staging staged(target);
     if (!staged.ok() || !copyDatabase(src, staged.path()) || !syncPath(staged.path())) return false;
     try {
-        store::checkLedgerFile(staged.path(), integrity);
+        store::checkLedgerFile(staged.path(), integrity, versions);
     } catch (const store::DbError&) {
         return false;
     }
@@ -147,11 +149,46 @@ bool prepareSafetyCopy(const QString& ledger, const QString& part) {
     return false;
 }
 
+// Upgrades a staged ledger of an earlier version in place (nothing else has it open). A failing
+// disk makes it Failed; a file whose steps or result do not fit our schema makes it Refused.
+FileOutcome upgradeStaged(const QString& path) {
+    static int serial = 0;
+    const QString name = QStringLiteral("ledger-upgrade-%1").arg(++serial);
+    FileOutcome outcome = FileOutcome::Done;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        try {
+            if (!db.open()) throw store::DbError(db.lastError());
+            store::exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+            store::upgradeLedger(db, path);
+        } catch (const store::DbError& e) {
+            switch (e.code() & 0xff) {
+            case SQLITE_IOERR:
+            case SQLITE_FULL:
+            case SQLITE_CANTOPEN:
+            case SQLITE_READONLY:
+            case SQLITE_PERM:
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+            case SQLITE_NOMEM:
+                outcome = FileOutcome::Failed;
+                break;
+            default:
+                outcome = FileOutcome::Refused;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return outcome;
+}
+
 FileOutcome replaceLedger(store::Tdmod1& dm, const QString& programDir, const QString& source,
                           const QString& safetyCopy) {
     if (!QFileInfo::exists(source)) return FileOutcome::Missing;
     try {
-        store::checkLedgerFile(source, store::Integrity::Verify);
+        store::checkLedgerFile(source, store::Integrity::Verify, store::Versions::Upgradable);
     } catch (const store::DbError&) {
         return FileOutcome::Refused;
     }
@@ -163,6 +200,9 @@ FileOutcome replaceLedger(store::Tdmod1& dm, const QString& programDir, const QS
     Staging staged(ledger);
     bool ready = staged.ok() && copyClosedDatabase(source, staged.path());
     if (ready) {
+        // A backup of an earlier version is upgraded in the staged copy, never in its own file.
+        const FileOutcome upgraded = upgradeStaged(staged.path());
+        if (upgraded != FileOutcome::Done) return upgraded;
         try {
             store::checkLedgerFile(staged.path(), store::Integrity::Skip);
         } catch (const store::DbError&) {
@@ -206,6 +246,11 @@ QString beforeInitialisePath(const QString& programDir) {
     return inBackupFolder(programDir, "before-initialise.ysn");
 }
 
+QString beforeUpgradePath(const QString& programDir, int version) {
+    return inBackupFolder(programDir,
+                          QStringLiteral("before-upgrade-v%1.ysn").arg(version).toUtf8().constData());
+}
+
 QString programDirOf(const store::Tdmod1& dm) {
     QDir dir = QFileInfo(dm.path()).absoluteDir();
     dir.cdUp();
@@ -242,6 +287,25 @@ FileOutcome restoreLedger(store::Tdmod1& dm, const QString& programDir) {
 FileOutcome initialiseLedger(store::Tdmod1& dm, const QString& programDir) {
     return replaceLedger(dm, programDir, store::Tdmod1::templatePath(programDir),
                          beforeInitialisePath(programDir));
+}
+
+void openLedger(store::Tdmod1& dm, const QString& programDir) {
+    const QString ledger = store::Tdmod1::dataFilePath(programDir);
+    dm.open(ledger, store::Versions::Upgradable);
+    try {
+        const int version = store::ledgerVersion(dm.con1());
+        if (version == store::kSchemaVersion) return;
+        const QString snapshot = beforeUpgradePath(programDir, version);
+        if (!QDir(programDir).mkpath(QStringLiteral("backdatabase")) ||
+            !snapshotOver(handleOf(dm.con1()), snapshot, store::Integrity::Verify,
+                          store::Versions::Upgradable))
+            throw UpgradeFailed(
+                QStringLiteral("升级前的备份 %1 无法写入。").arg(QDir::toNativeSeparators(snapshot)));
+        store::upgradeLedger(dm.con1(), ledger);
+    } catch (const store::DbError& e) {
+        dm.close();
+        throw UpgradeFailed(e.text(), e.code());
+    }
 }
 
 } // namespace admin

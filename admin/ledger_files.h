@@ -5,6 +5,8 @@
 // copy in backdatabase/.
 #pragma once
 
+#include "store/db.h"
+
 #include <QString>
 #include <optional>
 
@@ -19,6 +21,8 @@ QString backupPath(const QString& programDir);           // backdatabase/backdat
 QString backupTimePath(const QString& programDir);       // backdatabase/backdate.dat
 QString beforeRestorePath(const QString& programDir);    // backdatabase/before-restore.ysn
 QString beforeInitialisePath(const QString& programDir); // backdatabase/before-initialise.ysn
+// backdatabase/before-upgrade-v<N>.ysn: the ledger of version N as it was before its upgrade.
+QString beforeUpgradePath(const QString& programDir, int version);
 
 // The program folder of an open ledger (the folder above data/).
 QString programDirOf(const store::Tdmod1& dm);
@@ -38,9 +42,26 @@ enum class FileOutcome {
 // its time stay as they were.
 FileOutcome backupLedger(store::Tdmod1& dm, const QString& programDir, const QString& timeText);
 
+// Why a ledger of an earlier version could not be upgraded (the snapshot could not be written, a
+// step failed, or the result was not the newest schema), with the engine's text. The ledger is as
+// it was.
+class UpgradeFailed : public store::DbError {
+public:
+    using store::DbError::DbError;
+};
+
+// Opens the ledger of a program folder, data/bridge.ysn. One of an earlier version is first kept
+// as a checked snapshot, before-upgrade-v<N>.ysn (online backup, staged, flushed, checked,
+// renamed), and then upgraded in one transaction (store::upgradeLedger). Throws store::DbError
+// when the file is refused (missing, foreign, newer: nothing written) and UpgradeFailed when the
+// upgrade could not be made; either way the data module is left closed.
+void openLedger(store::Tdmod1& dm, const QString& programDir);
+
 // Replaces the ledger with the backup, after keeping the current ledger as before-restore.ysn. The
 // data module is closed for the replacement and always opened again on the ledger then in place;
-// the shared lists run their statements again. The backup time file is not touched.
+// the shared lists run their statements again. The backup time file is not touched. A backup of an
+// earlier version is upgraded in its staged copy and checked again before it takes the ledger's
+// place; one of a newer version is refused.
 FileOutcome restoreLedger(store::Tdmod1& dm, const QString& programDir);
 
 // The same from the pristine template, keeping the current ledger as before-initialise.ysn.

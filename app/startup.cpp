@@ -1,6 +1,7 @@
 // Program start.
 #include "app/startup.h"
 
+#include "admin/ledger_files.h"
 #include "admin/welcome_window.h"
 #include "app/login_window.h"
 #include "platform/instance_lock.h"
@@ -31,6 +32,14 @@ QString dataFileReadOnlyText(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
+QString ledgerUpgradeFailedText(const QString& path, const QString& reason) {
+    return QStringLiteral("数据文件 %1 是旧版本的账本，未能升级到本程序的版本 %2，程序无法启动。"
+                          "账本保持原样，没有任何改动。\n\n%3")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(store::kSchemaVersion)
+        .arg(reason);
+}
+
 bool claimSingleInstance(platform::InstanceLock& lock) {
     if (lock.tryAcquire()) return true;
     // The application title is not set yet: the box carries the program file's name.
@@ -49,10 +58,14 @@ int run(QApplication& application, const QString& programDir) {
         return 1;
     }
     // The data module opens first so that no window can read the ledger before it is open; a file
-    // that is not our ledger ends the run here, untouched.
+    // that is not our ledger ends the run here, untouched. One of an earlier version is upgraded
+    // here, before any window reads it.
     store::Tdmod1 dm;
     try {
-        dm.open(dataFile);
+        admin::openLedger(dm, programDir);
+    } catch (const admin::UpgradeFailed& e) {
+        ui::warn(ledgerUpgradeFailedText(dataFile, e.text()));
+        return 1;
     } catch (const store::DbError& e) {
         ui::warn(e.text());
         return 1;

@@ -262,10 +262,11 @@ void TEntryBrowser::btn3Click() {
     const QString spent = QStringLiteral("该笔资金已经被使用，结算账户余额不足！");
     if (recordId(current).isEmpty()) return ui::warn(QStringLiteral("没有可操作记录！"));
     if (twin_.deleteChecksBalance) {
-        const store::Money balance =
-            store::balanceLookup(db, current.value(QStringLiteral("结算账户")).toString())
-                .value_or(store::Money());
-        if (store::moneyOf(current.value(c.amount)) > balance) return ui::warn(spent);
+        // An account that is gone covers nothing.
+        const store::AccountStanding account =
+            store::accountStanding(db, current.value(QStringLiteral("结算账户")).toString())
+                .value_or(store::AccountStanding{});
+        if (!store::mayGive(account, store::moneyOf(current.value(c.amount)))) return ui::warn(spent);
     }
     if (!ui::dialogs().confirm(QStringLiteral("删除记录"), QStringLiteral("你确定要删除该记录？"),
                                ui::Icon::Question)) {

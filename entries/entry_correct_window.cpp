@@ -134,9 +134,9 @@ void TEntryCorrectionWindow::FormCreate() {
 }
 
 void TEntryCorrectionWindow::lookUpBalance(const QString& account) {
-    const std::optional<Money> b = store::balanceLookup(store::dmod1->con1(), account);
-    balance_ = b.value_or(Money());
-    if (lbl7) lbl7->setText(b ? b->generalText() : QString());
+    const std::optional<store::AccountStanding> s = store::accountStanding(store::dmod1->con1(), account);
+    standing_ = s.value_or(store::AccountStanding{});
+    if (lbl7) lbl7->setText(s ? store::standingText(*s) : QString());
 }
 
 void TEntryCorrectionWindow::cbb2Change() {
@@ -176,7 +176,7 @@ void TEntryCorrectionWindow::btn1Click() {
     const Money given = !moved               ? Money::fromFen(sign * (oldAmount_ - *amount).fen())
                         : twin_.showsBalance ? *amount
                                              : oldAmount_;
-    if (balance_ - given < Money()) return refuse();
+    if (!store::mayGive(standing_, given)) return refuse();
 
     entries::EntryValues v;
     v.date = dtp1->date();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "entries/entry_twins.h"
+#include "store/ledger.h"
 
 #include <QDialog>
 #include <QSqlRecord>
@@ -33,9 +34,9 @@ private:
     qint64 id_ = 0;
     QString oldAccount_;
     store::Money oldAmount_;
-    // The income window's: the old account's balance, taken once. The expense window's: the balance
+    // The income window's: the old account's figures, taken once. The expense window's: the figures
     // of the chosen account, shown in lbl7.
-    store::Money balance_;
+    store::AccountStanding standing_;
 
     QLabel* note = nullptr;
     QComboBox* cbb2 = nullptr;

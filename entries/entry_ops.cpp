@@ -30,15 +30,13 @@ std::optional<Stored> storedEntry(const QSqlDatabase& db, Kind kind, qint64 id) 
 }
 
 // The net change each touched account's 余额 would take. An account whose balance goes down must
-// not end below zero; one that only gains is never refused.
+// stay within the balance rule; one that only gains is never refused. An account the entry names
+// but that no longer exists moves nothing and is not judged.
 using Moves = std::map<QString, Money>;
 
 Outcome judge(const QSqlDatabase& db, const Moves& moves) {
-    for (const auto& [account, delta] : moves) {
-        if (delta >= Money()) continue;
-        const std::optional<Money> balance = store::balanceLookup(db, account);
-        if (balance && *balance + delta < Money()) return Outcome::Overdraw;
-    }
+    for (const auto& [account, delta] : moves)
+        if (store::checkDraw(db, account, -delta) == store::Draw::BeyondLimit) return Outcome::Overdraw;
     return Outcome::Done;
 }
 

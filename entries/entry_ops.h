@@ -1,7 +1,7 @@
 // Ledger entry operations: record, correct and delete an income or expense entry, and the listing
 // of one kind under the browsers' filters. Each writing operation runs in one transaction and
 // judges the balances on the stored figures inside it, so no sequence of calls, however stale the
-// caller's view, can drive an account below zero.
+// caller's view, can drive an account below what the balance rule allows (store::checkDraw).
 #pragma once
 
 #include "store/money.h"
@@ -42,7 +42,7 @@ enum class Outcome {
     BeyondLimit,   // an amount above Money::limit(), which no account total could carry
     NoSuchAccount, // the settlement account does not exist
     NoSuchEntry,   // no entry of this kind has the id (deleted meanwhile)
-    Overdraw,      // an account that gives money would end below zero
+    Overdraw,      // an account that gives money would end below what the balance rule allows
 };
 
 // The Categories of a kind and the Subcategories of one Category, in the order they were made.
@@ -50,14 +50,14 @@ QStringList categories(const QSqlDatabase& db, Kind kind);
 QStringList subcategories(const QSqlDatabase& db, Kind kind, const QString& category);
 
 // Stores a new entry and moves its account (income: 收入 and 余额 up; expense: 支出 up, 余额 down).
-// Refuses NotPositive, BeyondLimit, NoSuchAccount and, for an expense above the balance, Overdraw. The new id
-// goes to *newId when given.
+// Refuses NotPositive, BeyondLimit, NoSuchAccount and, for an expense above what the account may give,
+// Overdraw. The new id goes to *newId when given.
 [[nodiscard]] Outcome recordEntry(const QSqlDatabase& db, Kind kind, const EntryValues& values,
                                   qint64* newId = nullptr);
 
 // Rewrites an entry: the entry as stored is taken off its account, the new values put on theirs.
 // Refuses NotPositive, BeyondLimit, NoSuchEntry, NoSuchAccount (the new account) and Overdraw (income already
-// spent when it is lowered or moved; an expense raised or moved beyond what its account holds).
+// spent when it is lowered or moved; an expense raised or moved beyond what its account may give).
 [[nodiscard]] Outcome correctEntry(const QSqlDatabase& db, Kind kind, qint64 id, const EntryValues& values);
 
 // Removes an entry and takes it off its account. Refuses NoSuchEntry, and Overdraw for income that

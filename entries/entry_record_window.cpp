@@ -140,9 +140,10 @@ void TEntryRecordWindow::lst1Click() {
 
 void TEntryRecordWindow::showBalance() {
     // A missing account (no accounts at all) shows nothing and covers nothing.
-    const std::optional<Money> b = store::balanceLookup(store::dmod1->con1(), cbb3->currentText());
-    balance_ = b.value_or(Money());
-    lbl7->setText(b ? b->generalText() : QString());
+    const std::optional<store::AccountStanding> s =
+        store::accountStanding(store::dmod1->con1(), cbb3->currentText());
+    standing_ = s.value_or(store::AccountStanding{});
+    lbl7->setText(s ? store::standingText(*s) : QString());
 }
 
 void TEntryRecordWindow::cbb3Change() {
@@ -161,7 +162,7 @@ void TEntryRecordWindow::btn1Click() {
     const std::optional<Money> amount = ui::amountCheck(edt1->text());
     if (!amount || *amount <= Money()) return refuseAmount(twin_.amountRefusal);
     const QString overdraw = QStringLiteral("结算账户余额不足！");
-    if (twin_.showsBalance && *amount > balance_) return refuseAmount(overdraw);
+    if (twin_.showsBalance && !store::mayGive(standing_, *amount)) return refuseAmount(overdraw);
 
     entries::EntryValues v;
     v.date = dtp1->date();

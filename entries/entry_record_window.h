@@ -3,6 +3,7 @@
 #pragma once
 
 #include "entries/entry_twins.h"
+#include "store/ledger.h"
 
 #include <QDialog>
 #include <functional>
@@ -31,8 +32,8 @@ private:
 
     const entries::EntryTwin& twin_;
     std::function<void()> relistOwner_;
-    // The balance the expense window shows and measures against.
-    store::Money balance_;
+    // The account figures the expense window shows and measures against (all 0 when it has none).
+    store::AccountStanding standing_;
 
     QLabel* note = nullptr;
     QLabel* lbl2 = nullptr;

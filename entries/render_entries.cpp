@@ -6,6 +6,7 @@
 #include "ui/footer_grid.h"
 #include "ui/render.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -48,6 +49,10 @@ void renderEntryWindows(const ui::RenderContext& ctx) {
         Taddzcfrm addzcfrm;
         addzcfrm.findChild<QLineEdit*>(QStringLiteral("edt1"))->setText(QStringLiteral("28.5"));
         ui::saveWindowPng(addzcfrm, ctx, QStringLiteral("expense_recording"));
+        // Paid by card: the balance label shows the debt and what may still be spent.
+        auto* account = addzcfrm.findChild<QComboBox*>(QStringLiteral("cbb3"));
+        account->setCurrentIndex(account->findText(QStringLiteral("信用卡")));
+        ui::saveWindowPng(addzcfrm, ctx, QStringLiteral("expense_recording_credit"));
     }
 }
 

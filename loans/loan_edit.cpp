@@ -153,8 +153,8 @@ LoanForm::LoanForm(QWidget* owner, const LoanSide& side, bool correcting)
 LoanForm::~LoanForm() = default;
 
 void LoanForm::showBalance() {
-    balance_ = store::balanceLookup(store::dmod1->con1(), cbb1->currentText());
-    if (lbl7) lbl7->setText(balance_ ? balance_->generalText() : QString());
+    standing_ = store::accountStanding(store::dmod1->con1(), cbb1->currentText());
+    if (lbl7) lbl7->setText(standing_ ? store::standingText(*standing_) : QString());
 }
 
 void LoanForm::fillAccounts(const QString& first) {
@@ -186,7 +186,7 @@ void LoanAddWindow::refuseAmount(const QString& text) {
 void LoanAddWindow::btn1Click() {
     const QSqlDatabase db = store::dmod1->con1();
     // The balance may have moved since it was shown; the label keeps the figure it showed.
-    if (side_.addRefusesOverdraw) balance_ = store::balanceLookup(db, cbb1->currentText());
+    if (side_.addRefusesOverdraw) standing_ = store::accountStanding(db, cbb1->currentText());
     const QString account = cbb1->currentText();
     if (account.isEmpty()) return ui::warn(QStringLiteral("还没有建立资金账户，请先去添加！"));
     const QString text = edt1->text();
@@ -194,7 +194,7 @@ void LoanAddWindow::btn1Click() {
     // Positive as typed: 0.001 passes, and is stored as 0.00.
     if (!amount || store::parseAmount(text).exactCompare(Money()) <= 0)
         return refuseAmount(side_.addAmountRefusal);
-    if (side_.addRefusesOverdraw && *amount > balance_.value_or(Money()))
+    if (side_.addRefusesOverdraw && !store::mayGive(standing_.value_or(store::AccountStanding{}), *amount))
         return refuseAmount(side_.overdrawRefusal);
     if (edt2->text().isEmpty()) {
         ui::warn(side_.addPersonRefusal);
@@ -268,15 +268,17 @@ void LoanCorrectWindow::btn1Click() {
     const QString account = cbb1->currentText();
     const bool same = account == row_.value(QStringLiteral("结算账户")).toString();
     const Money stored = rowMoney(row_, t.amount);
-    const Money balance = balance_.value_or(Money());
+    const store::AccountStanding standing = standing_.value_or(store::AccountStanding{});
     bool shortOfMoney;
     if (side_.kind == Kind::Borrowing)
         // The borrowed money leaves the account again: on the same account the typed decrease
-        // (stored minus typed) must be there, on a move the whole stored amount.
-        shortOfMoney = same ? typed.exactCompare(stored - balance) < 0 : stored > balance;
+        // (stored minus typed, judged as typed) must be within what it may give, on a move the
+        // whole stored amount.
+        shortOfMoney =
+            same ? typed.exactCompare(stored - standing.available()) < 0 : !store::mayGive(standing, stored);
     else
         // Lent money leaves the chosen account: the rise on the same account, all of it on a move.
-        shortOfMoney = same ? *amount - stored > balance : *amount > balance;
+        shortOfMoney = !store::mayGive(standing, same ? *amount - stored : *amount);
     const auto refuseShort = [this, same] {
         const BalanceRefusal& r = same ? side_.sameShort : side_.movedShort;
         ui::dialogs().message(ui::ownTitle(), r.text, r.icon);

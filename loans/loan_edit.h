@@ -4,6 +4,7 @@
 #pragma once
 
 #include "loans/loan_ops.h"
+#include "store/ledger.h"
 #include "store/money.h"
 #include "ui/dialogs.h"
 
@@ -93,8 +94,8 @@ protected:
     QLineEdit* edt3 = nullptr;
     QPushButton* btn1 = nullptr;
     QPushButton* btn2 = nullptr;
-    // The selected account's balance as last looked up (nothing when it has none).
-    std::optional<store::Money> balance_;
+    // The selected account's figures as last looked up (nothing when it has none).
+    std::optional<store::AccountStanding> standing_;
 };
 
 class LoanAddWindow : public LoanForm {

@@ -188,13 +188,15 @@ void LoanListWindow::btn2Click() {
     const QString account = row.value(QStringLiteral("结算账户")).toString();
     const QString used = QStringLiteral("该笔资金已经被使用，结算账户余额不足！");
     // An account that is gone holds nothing.
-    const Money balance = side_.deleteChecksBalance
-                              ? store::balanceLookup(store::dmod1->con1(), account).value_or(Money())
-                              : Money();
+    const store::AccountStanding standing =
+        side_.deleteChecksBalance
+            ? store::accountStanding(store::dmod1->con1(), account).value_or(store::AccountStanding{})
+            : store::AccountStanding{};
     if (!hasRow(row)) return ui::warn(noRow);
     const Money outstanding = rowMoney(row, QStringLiteral("余额"));
     if (!rowMoney(row, t.back).isZero() && !outstanding.isZero()) return ui::warn(side_.partlyReturned);
-    if (side_.deleteChecksBalance && balance < rowMoney(row, t.amount) && !outstanding.isZero())
+    if (side_.deleteChecksBalance && !store::mayGive(standing, rowMoney(row, t.amount)) &&
+        !outstanding.isZero())
         return ui::warn(used);
     if (!ui::dialogs().confirm(QStringLiteral("删除借入款记录"),
                                QStringLiteral("你确定要删除该条借入款记录？"), ui::Icon::Question))

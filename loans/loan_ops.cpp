@@ -61,9 +61,9 @@ Outcome addLoan(const QSqlDatabase& db, Kind kind, const LoanFields& f, qint64* 
     const LoanTable& t = tableOf(kind);
     if (!validAmount(f.amount)) return Outcome::BadAmount;
     store::Transaction tx(db);
-    const std::optional<Money> balance = store::balanceLookup(db, f.account);
-    if (!balance) return Outcome::NoSuchAccount;
-    if (kind == Kind::Lending && f.amount > *balance) return Outcome::Overdraw;
+    const store::Draw draw = store::checkDraw(db, f.account, kind == Kind::Lending ? f.amount : Money());
+    if (draw == store::Draw::NoSuchAccount) return Outcome::NoSuchAccount;
+    if (draw == store::Draw::BeyondLimit) return Outcome::Overdraw;
     const QSqlQuery q = store::exec(
         db,
         QStringLiteral("INSERT INTO %1 (日期, 结算账户, %2, 借款人, 备注, 余额) VALUES (?, ?, ?, ?, ?, ?)")
@@ -82,17 +82,16 @@ Outcome correctLoan(const QSqlDatabase& db, Kind kind, qint64 id, const LoanFiel
     if (!loan) return Outcome::NoSuchLoan;
     if (!validAmount(f.amount)) return Outcome::BadAmount;
     if (f.amount < loan->back) return Outcome::BelowReturned;
-    const std::optional<Money> chosen = store::balanceLookup(db, f.account);
-    if (!chosen) return Outcome::NoSuchAccount;
+    if (!store::balanceLookup(db, f.account)) return Outcome::NoSuchAccount;
     const bool same = f.account == loan->account;
     if (kind == Kind::Borrowing) {
-        // The borrowed money goes back out of the account it came into; it must still be there.
+        // The borrowed money goes back out of the account it came into; it must still be there
+        // (an account that no longer exists moves nothing and is not judged).
         const Money taken = same ? loan->amount - f.amount : loan->amount;
-        const std::optional<Money> previous = same ? chosen : store::balanceLookup(db, loan->account);
-        if (previous && taken > *previous) return Outcome::Overdraw;
+        if (store::checkDraw(db, loan->account, taken) == store::Draw::BeyondLimit) return Outcome::Overdraw;
     } else {
         const Money given = same ? f.amount - loan->amount : f.amount;
-        if (given > *chosen) return Outcome::Overdraw;
+        if (store::checkDraw(db, f.account, given) == store::Draw::BeyondLimit) return Outcome::Overdraw;
     }
     moveAccount(db, loan->account, t.accumulator, -loan->amount, t.sign);
     store::exec(
@@ -112,8 +111,10 @@ Outcome deleteLoan(const QSqlDatabase& db, Kind kind, qint64 id) {
     const std::optional<StoredLoan> loan = storedLoan(db, t, id);
     if (!loan) return Outcome::NoSuchLoan;
     if (!loan->back.isZero() && !loan->outstanding.isZero()) return Outcome::PartlyReturned;
+    // The outstanding borrowed money goes back out of its account; an account that no longer exists
+    // cannot give it.
     if (kind == Kind::Borrowing && !loan->outstanding.isZero() &&
-        store::balanceLookup(db, loan->account).value_or(Money()) < loan->outstanding)
+        store::checkDraw(db, loan->account, loan->outstanding) != store::Draw::Allowed)
         return Outcome::Overdraw;
     moveAccount(db, loan->account, t.accumulator, -loan->outstanding, t.sign);
     store::exec(db, QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(t.table), {id});
@@ -128,9 +129,9 @@ Outcome payBack(const QSqlDatabase& db, Kind kind, qint64 id, const QString& acc
     if (!loan) return Outcome::NoSuchLoan;
     if (amount <= Money() || amount > Money::limit()) return Outcome::BadAmount;
     if (amount > loan->outstanding) return Outcome::AboveOutstanding;
-    const std::optional<Money> balance = store::balanceLookup(db, account);
-    if (!balance) return Outcome::NoSuchAccount;
-    if (kind == Kind::Borrowing && amount > *balance) return Outcome::Overdraw;
+    const store::Draw draw = store::checkDraw(db, account, kind == Kind::Borrowing ? amount : Money());
+    if (draw == store::Draw::NoSuchAccount) return Outcome::NoSuchAccount;
+    if (draw == store::Draw::BeyondLimit) return Outcome::Overdraw;
     store::exec(
         db, QStringLiteral("UPDATE %1 SET %2 = %2 + ?, 余额 = 余额 - ? WHERE id = ?").arg(t.table, t.back),
         {amount.fen(), amount.fen(), id});

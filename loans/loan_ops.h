@@ -38,7 +38,7 @@ enum class Outcome {
     NoSuchAccount,    // the named account does not exist
     BadAmount,        // below 0 or above the amount limit (add, correct); not above 0 (pay back)
     BelowReturned,    // a corrected amount below what already came back
-    Overdraw,         // an account would have to give money it does not hold
+    Overdraw,         // an account would have to give more than the balance rule allows
     PartlyReturned,   // a loan partly paid back cannot be deleted
     AboveOutstanding, // paying back more than is still outstanding
 };
@@ -54,15 +54,15 @@ struct LoanFields {
 
 // A new loan: 余额 its amount, nothing paid back. The settlement account's running total rises by
 // the amount, its 余额 rises (Borrowing) or falls (Lending). Refuses BadAmount, NoSuchAccount and,
-// for a Lending above the account's balance, Overdraw.
+// for a Lending above what the account may give (store::checkDraw), Overdraw.
 [[nodiscard]] Outcome addLoan(const QSqlDatabase& db, Kind kind, const LoanFields& f, qint64* id = nullptr);
 
 // Rewrites a loan: the previous settlement account gets the stored amount's movement undone, the
 // chosen one gets the new amount's, and 余额 becomes the new amount less what came back. Refuses, in
 // this order, NoSuchLoan, BadAmount, BelowReturned, NoSuchAccount and Overdraw: for a Borrowing when
 // the money to take back off its account (the stored amount on a move, the decrease on the same
-// account) exceeds that account's balance; for a Lending when the money to take from the chosen
-// account (the new amount on a move, the increase on the same account) exceeds its balance.
+// account) exceeds what that account may give; for a Lending when the money to take from the chosen
+// account (the new amount on a move, the increase on the same account) exceeds what it may give.
 [[nodiscard]] Outcome correctLoan(const QSqlDatabase& db, Kind kind, qint64 id, const LoanFields& f);
 
 // Removes a loan and undoes the outstanding amount's movement on its settlement account (a loan
@@ -73,7 +73,7 @@ struct LoanFields {
 // Pays an amount back on a loan through any account: the loan's returned total rises and its 余额
 // falls; the account's 付还款 or 收借款 rises, its 余额 falls (repayment) or rises (collection).
 // Refuses, in this order, NoSuchLoan, BadAmount, AboveOutstanding, NoSuchAccount and, for a
-// repayment above the paying account's balance, Overdraw.
+// repayment above what the paying account may give, Overdraw.
 [[nodiscard]] Outcome payBack(const QSqlDatabase& db, Kind kind, qint64 id, const QString& account,
                               store::Money amount);
 [[nodiscard]] inline Outcome repay(const QSqlDatabase& db, qint64 id, const QString& account,

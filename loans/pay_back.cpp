@@ -121,8 +121,8 @@ void PayBackWindow::FormCreate() {
 }
 
 void PayBackWindow::cbb1Change() {
-    balance_ = store::balanceLookup(store::dmod1->con1(), cbb1->currentText());
-    lbl6->setText(balance_ ? balance_->generalText() : QString());
+    standing_ = store::accountStanding(store::dmod1->con1(), cbb1->currentText());
+    lbl6->setText(standing_ ? store::standingText(*standing_) : QString());
 }
 
 void PayBackWindow::refuseAmount(const QString& text) {
@@ -143,7 +143,8 @@ void PayBackWindow::btn1Click() {
                                                : *amount > outstanding;
     if (above) return refuseAmount(side_.aboveRefusal);
     const QString overdraw = QStringLiteral("该结算账户余额不足！");
-    if (side_.limitedByBalance && *amount > balance_.value_or(Money())) return refuseAmount(overdraw);
+    if (side_.limitedByBalance && !store::mayGive(standing_.value_or(store::AccountStanding{}), *amount))
+        return refuseAmount(overdraw);
 
     switch (payBack(store::dmod1->con1(), side_.kind, id, account, *amount)) {
     case Outcome::Done:

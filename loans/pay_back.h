@@ -4,6 +4,7 @@
 #pragma once
 
 #include "loans/loan_ops.h"
+#include "store/ledger.h"
 #include "store/money.h"
 
 #include <QDialog>
@@ -61,7 +62,7 @@ private:
     const PayBackSide& side_;
     QSqlRecord row_;
     std::unique_ptr<Ui::PayBackForm> form;
-    std::optional<store::Money> balance_;
+    std::optional<store::AccountStanding> standing_;
     QGroupBox* grpHead = nullptr;
     QGroupBox* grpAmount = nullptr;
     QLabel* lbl1 = nullptr;

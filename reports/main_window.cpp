@@ -2,10 +2,10 @@
 #include "reports/main_window.h"
 
 #include "accounts/account_commands.h"
-#include "entries/classification_window.h"
 #include "admin/admin_commands.h"
-#include "loans/loan_list.h"
+#include "entries/classification_window.h"
 #include "entries/entry_browser.h"
+#include "loans/loan_list.h"
 #include "platform/hotkey.h"
 #include "reports/statistics_window.h"
 #include "search/search_commands.h"
@@ -148,6 +148,8 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
              .colors(kMaroon)
              .boldFont()},
     });
+    // A credit account's debt stands out.
+    DBGrideh1->showNegativeInRed(QStringLiteral("余额"));
     bindGrid();
 
     const QDate today = store::clock().today();

@@ -44,7 +44,7 @@ QString Tdmod1::templatePath(const QString& programDir) {
     return QDir(programDir).filePath(QStringLiteral("backdatabase/systemdata.ysn"));
 }
 
-void Tdmod1::open(const QString& path) {
+void Tdmod1::open(const QString& path, Versions versions) {
     close();
     checkLedgerPath(path);
     {
@@ -57,7 +57,7 @@ void Tdmod1::open(const QString& path) {
         if (!db.open())
             throw DbError(QStringLiteral("数据文件 %1 不是本程序的账本：%2")
                               .arg(QDir::toNativeSeparators(path), errorText(db.lastError())));
-        checkLedgerSchema(db, path, Integrity::Skip);
+        checkLedgerSchema(db, path, Integrity::Skip, versions);
         exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
     } catch (const DbError&) {
         db.close();

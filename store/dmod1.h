@@ -1,6 +1,8 @@
 // The data module: the one connection to the ledger file and the list models the windows share.
 #pragma once
 
+#include "store/ledger_check.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -9,7 +11,8 @@ class QSqlQueryModel;
 
 namespace store {
 
-// The schema version this program reads and writes (PRAGMA user_version of the file).
+// The schema version this program reads and writes (PRAGMA user_version of the file): the version
+// the last upgrade step (store/upgrade.cpp) brings a ledger to.
 constexpr int kSchemaVersion = 7;
 
 class Tdmod1 : public QObject {
@@ -25,7 +28,9 @@ public:
 
     // Opens the ledger file. Refuses, with a DbError naming the file, a file that is missing,
     // is not a database, or is not a ledger of this program's schema; the file is left as it was.
-    void open(const QString& path);
+    // With Versions::Upgradable a ledger of an earlier version opens too, for its upgrade only
+    // (admin::openLedger); nothing else may work on it before.
+    void open(const QString& path, Versions versions = Versions::Current);
     // Drops the list models' rows and closes the connection (before the file is replaced).
     void close();
     bool isOpen() const;

@@ -6,6 +6,7 @@
 #include "store/dmod1.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStringEncoder>
 #include <stdexcept>
@@ -70,6 +71,29 @@ std::optional<Money> balanceLookup(const QSqlDatabase& db, const QString& name) 
     const QVariant v = scalar(db, QStringLiteral("SELECT 余额 FROM 账户 WHERE 账户名称 = ?"), {name});
     if (!v.isValid()) return std::nullopt;
     return moneyOf(v);
+}
+
+std::optional<AccountStanding> accountStanding(const QSqlDatabase& db, const QString& name) {
+    QSqlQuery q =
+        exec(db, QStringLiteral("SELECT 余额, 信用额度, 账户类型 FROM 账户 WHERE 账户名称 = ?"), {name});
+    if (!q.next()) return std::nullopt;
+    return AccountStanding{moneyOf(q.value(0)), moneyOf(q.value(1)),
+                           q.value(2).toString() == QString::fromUtf8(kCreditAccount)};
+}
+
+bool mayGive(const AccountStanding& account, Money amount) {
+    return amount <= Money() || amount <= account.available();
+}
+
+Draw checkDraw(const QSqlDatabase& db, const QString& account, Money amount) {
+    const std::optional<AccountStanding> s = accountStanding(db, account);
+    if (!s) return Draw::NoSuchAccount;
+    return mayGive(*s, amount) ? Draw::Allowed : Draw::BeyondLimit;
+}
+
+QString standingText(const AccountStanding& account) {
+    if (!account.credit) return account.balance.generalText();
+    return QStringLiteral("%1（可用 %2）").arg(account.balance.text(), account.available().text());
 }
 
 std::optional<DbError> writeProbe(const QSqlDatabase& db) {

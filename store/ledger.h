@@ -39,6 +39,42 @@ Money monthTotal(const QSqlDatabase& db, const QString& column, const QString& t
 // The 余额 of the account with exactly this name; nothing when no account has it.
 std::optional<Money> balanceLookup(const QSqlDatabase& db, const QString& name);
 
+// The account kinds as 账户类型 stores them.
+inline constexpr char kOrdinaryAccount[] = "普通账户";
+inline constexpr char kCreditAccount[] = "信用账户";
+
+// What the balance rule reads of one account.
+struct AccountStanding {
+    Money balance;       // 余额; below zero only on a credit account (a debt)
+    Money limit;         // 信用额度; always 0 on an ordinary account
+    bool credit = false; // 账户类型 is 信用账户
+    // What may still be spent: the balance plus the limit.
+    Money available() const { return balance + limit; }
+};
+// The figures of the account with exactly this name; nothing when no account has it.
+std::optional<AccountStanding> accountStanding(const QSqlDatabase& db, const QString& name);
+
+// The balance rule over known figures: an account may give an amount when its balance, less the
+// amount, stays at or above minus its limit (0 for an ordinary account, which thus never goes below
+// zero). Giving nothing or a negative amount (a gain) is always allowed.
+bool mayGive(const AccountStanding& account, Money amount);
+
+enum class Draw {
+    Allowed,
+    BeyondLimit,   // the account would end below minus its limit
+    NoSuchAccount, // no account bears the name
+};
+// THE balance rule, the one place that decides whether money may leave an account. Every operation
+// that lowers an account's 余额 (an expense, raising or moving one, taking back income, a Lending, a
+// repayment, a transfer out, deleting a Borrowing, importing a bill) asks it inside its transaction
+// before writing, on the figures stored there; a window's own pre-check asks it too, so the window
+// and the operation never disagree. amount is how far the 余额 would fall.
+Draw checkDraw(const QSqlDatabase& db, const QString& account, Money amount);
+
+// The balance as a window shows it: the general text for an ordinary account ("100.5"); for a credit
+// account the balance and what may still be spent, "-320.00（可用 4680.00）".
+QString standingText(const AccountStanding& account);
+
 // Whether the ledger behind an open connection can be written. A change is made and rolled back,
 // so the file stays as it was; it needs the file and its folder (for the rollback journal) to be
 // writable. Gives the engine's error when it cannot be written; nothing when it can, or when

@@ -4,6 +4,7 @@
 
 #include "store/db.h"
 #include "store/dmod1.h"
+#include "store/upgrade.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -27,6 +28,8 @@ struct Column {
     bool operator==(const Column&) const = default;
 };
 using Tables = QMap<QString, QList<Column>>;
+// sqlite_master, each entry "type name on table: statement", normalised, in name order.
+using Master = QStringList;
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -36,9 +39,24 @@ QString shown(const QString& path) {
     throw DbError(QStringLiteral("数据文件 %1 不是本程序的账本：%2").arg(shown(path), why));
 }
 
+struct Reference {
+    Tables tables;
+    Master master;
+};
+
+QString textAt(sqlite3_stmt* s, int column) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)));
+}
+
+const char* const kMasterSql = "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name, type";
+
+QString masterEntry(const QString& type, const QString& name, const QString& table, const QString& sql) {
+    return QStringLiteral("%1 %2 on %3: %4").arg(type, name, table, normalisedSql(sql));
+}
+
 // The tables and columns the schema file creates, read by running it on an in-memory database:
 // the file the template is built from is the one definition of what a ledger looks like.
-Tables buildReference() {
+Reference buildReference() {
     QFile file(QStringLiteral(":/store/schema.sql"));
     if (!file.open(QIODevice::ReadOnly)) qFatal("the ledger schema is missing from the program");
     const QByteArray sql = file.readAll();
@@ -64,13 +82,31 @@ Tables buildReference() {
                         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)))});
         sqlite3_finalize(info);
     }
+    Master master;
+    sqlite3_stmt* entries = nullptr;
+    sqlite3_prepare_v2(mem, kMasterSql, -1, &entries, nullptr);
+    while (sqlite3_step(entries) == SQLITE_ROW)
+        master << masterEntry(textAt(entries, 0), textAt(entries, 1), textAt(entries, 2), textAt(entries, 3));
+    sqlite3_finalize(entries);
     sqlite3_close(mem);
-    return tables;
+    return {tables, master};
+}
+
+const Reference& referenceSchema() {
+    static const Reference ref = buildReference();
+    return ref;
 }
 
 const Tables& reference() {
-    static const Tables tables = buildReference();
-    return tables;
+    return referenceSchema().tables;
+}
+
+QString newerText(const QString& path, int version) {
+    return QStringLiteral("数据文件 %1 的版本为 %2，是较新版本的云杉建立的；本程序只认识版本 %3 "
+                          "及更早的账本，不能打开它。文件未作任何改动，请使用新版本的程序。")
+        .arg(shown(path))
+        .arg(version)
+        .arg(kSchemaVersion);
 }
 
 // The first difference between a table's columns and the schema's, in words.
@@ -90,12 +126,15 @@ QString columnDifference(const QList<Column>& want, const QList<Column>& have) {
 
 // Why an open database is not a ledger of ours; empty when it is one. A statement the engine
 // refuses (a file that is not a database at all) answers in the engine's own words.
-QString schemaProblem(const QSqlDatabase& db, Integrity integrity) {
+QString schemaProblem(const QSqlDatabase& db, Integrity integrity, Versions versions) {
     try {
         const int version = scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
-        if (version != kSchemaVersion)
+        const bool older =
+            versions == Versions::Upgradable && version >= kOldestUpgradable && version < kSchemaVersion;
+        if (version != kSchemaVersion && !older)
             return QStringLiteral("版本为 %1，本程序需要版本 %2。").arg(version).arg(kSchemaVersion);
-        const Tables& want = reference();
+        static const Tables none;
+        const Tables& want = older ? none : reference();
         for (auto it = want.begin(); it != want.end(); ++it) {
             QSqlQuery q = exec(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {it.key()});
             QList<Column> have;
@@ -131,12 +170,72 @@ void checkLedgerPath(const QString& path) {
     if (info.size() == 0) foreign(path, QStringLiteral("文件是空的（0 字节）。"));
 }
 
-void checkLedgerSchema(const QSqlDatabase& db, const QString& shownPath, Integrity integrity) {
-    const QString why = schemaProblem(db, integrity);
+void checkLedgerSchema(const QSqlDatabase& db, const QString& shownPath, Integrity integrity,
+                       Versions versions) {
+    // A newer ledger is ours, only not yet known to this program: said apart from a foreign file.
+    // A file that is not a database at all fails here too; schemaProblem() then says so.
+    int version = 0;
+    try {
+        version = scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
+    } catch (const DbError&) {
+    }
+    if (version > kSchemaVersion) throw DbError(newerText(shownPath, version));
+    const QString why = schemaProblem(db, integrity, versions);
     if (!why.isEmpty()) foreign(shownPath, why);
 }
 
-void checkLedgerFile(const QString& path, Integrity integrity) {
+void checkUpgradedSchema(const QSqlDatabase& db, const QString& shownPath) {
+    checkLedgerSchema(db, shownPath, Integrity::Skip);
+    Master have;
+    QSqlQuery q = exec(db, QString::fromLatin1(kMasterSql));
+    while (q.next())
+        have << masterEntry(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString());
+    const Master& want = referenceSchema().master;
+    if (have == want) return;
+    for (const QString& w : want)
+        if (!have.contains(w))
+            foreign(shownPath, QStringLiteral("升级后与本程序的结构不一致：缺少或不同“%1”。").arg(w));
+    for (const QString& h : have)
+        if (!want.contains(h))
+            foreign(shownPath, QStringLiteral("升级后与本程序的结构不一致：多出“%1”。").arg(h));
+    foreign(shownPath, QStringLiteral("升级后与本程序的结构不一致。"));
+}
+
+QString normalisedSql(const QString& sql) {
+    QString out;
+    out.reserve(sql.size());
+    bool inString = false;
+    bool blank = false;
+    const auto isTight = [](QChar c) {
+        return c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',');
+    };
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (inString) {
+            out += c;
+            if (c == QLatin1Char('\'')) inString = false;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
+            while (i < sql.size() && sql[i] != QLatin1Char('\n'))
+                ++i;
+            blank = true;
+            continue;
+        }
+        if (c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.isEmpty() && !isTight(c) && !isTight(out.back())) out += QLatin1Char(' ');
+        blank = false;
+        out += c;
+        if (c == QLatin1Char('\'')) inString = true;
+    }
+    return out;
+}
+
+void checkLedgerFile(const QString& path, Integrity integrity, Versions versions) {
     checkLedgerPath(path);
     static QAtomicInt serial;
     const QString name = QStringLiteral("ledger-check-%1").arg(serial.fetchAndAddRelaxed(1));
@@ -146,7 +245,7 @@ void checkLedgerFile(const QString& path, Integrity integrity) {
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000"));
         try {
             if (!db.open()) foreign(path, errorText(db.lastError()));
-            checkLedgerSchema(db, path, integrity);
+            checkLedgerSchema(db, path, integrity, versions);
         } catch (...) {
             db.close();
             db = QSqlDatabase();

@@ -61,6 +61,8 @@ void fillSampleLedger(const QSqlDatabase& db, QDate today) {
     s.account("工行卡", 1200000, "工资卡");
     s.account("支付宝", 35050, "");
     s.account("信用卡", 0, "每月 8 日还款");
+    exec(db, QStringLiteral("UPDATE 账户 SET 账户类型 = ?, 信用额度 = ? WHERE 账户名称 = ?"),
+         {QString::fromUtf8(kCreditAccount), 2000000, QStringLiteral("信用卡")});
     s.category(true, "工资", {"基本工资", "奖金"});
     s.category(true, "理财", {"利息"});
     s.category(false, "饮食", {"早餐", "午餐", "晚餐"});
@@ -85,6 +87,7 @@ void fillSampleLedger(const QSqlDatabase& db, QDate today) {
     s.entry(false, day(6), "交通", "打车", 3560, "支付宝", "");
     s.entry(true, day(8), "工资", "奖金", 150000, "工行卡", "季度奖金");
     s.entry(false, day(12), "饮食", "晚餐", 8800, "工行卡", "");
+    s.entry(false, day(10), "居家", "水电燃气", 32000, "信用卡", "信用卡消费");
     for (int k = 2; k <= 4; ++k) {
         const QDate m = first.addMonths(-k);
         if (m.year() != today.year()) break;

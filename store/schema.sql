@@ -1,6 +1,7 @@
--- The ledger's schema and the content of a pristine ledger.
+-- The ledger's schema, newest version, and the content of a pristine ledger.
 -- Amounts are integer fen; dates are yyyy-MM-dd text; booleans are 0/1.
--- Bump user_version whenever a table or column changes: the program refuses other versions.
+-- A change to a table, column, index or trigger goes here and, as the same statements, into a new
+-- upgrade step store/upgrade_v<N>.sql listed in store/upgrade.cpp; user_version is that N.
 PRAGMA foreign_keys = ON;
 PRAGMA user_version = 7;
 
@@ -17,7 +18,11 @@ CREATE TABLE 账户 (
     借出     INTEGER NOT NULL DEFAULT 0,
     收借款   INTEGER NOT NULL DEFAULT 0,
     转入     INTEGER NOT NULL DEFAULT 0,
-    转出     INTEGER NOT NULL DEFAULT 0
+    转出     INTEGER NOT NULL DEFAULT 0,
+    -- A credit account (a card, 花呗) may owe up to its limit: its 余额 may go down to -信用额度.
+    -- An ordinary account's limit is 0, so it never goes below zero.
+    账户类型 TEXT    NOT NULL DEFAULT '普通账户' CHECK (账户类型 IN ('普通账户', '信用账户')),
+    信用额度 INTEGER NOT NULL DEFAULT 0 CHECK (信用额度 >= 0 AND (信用额度 = 0 OR 账户类型 = '信用账户'))
 );
 
 CREATE TABLE 收入项目 (
@@ -151,6 +156,13 @@ CREATE INDEX 借出_日期 ON 借出 (日期);
 CREATE INDEX 借入_结算账户 ON 借入 (结算账户);
 CREATE INDEX 借出_结算账户 ON 借出 (结算账户);
 
+-- What the ledger knows about itself: 创建时间 (when it was created), 升级程序版本 (the program
+-- release that last upgraded it) and one row 升级至版本<N> per upgrade step, holding the step's time.
+CREATE TABLE 元数据 (
+    键 TEXT NOT NULL PRIMARY KEY,
+    值 TEXT NOT NULL
+);
+
 -- Finding entries by their remark. Every one- and two-character piece of a remark is a word of this
 -- index, written in hex so that the engine's plain tokenizer takes any character (quotes, %, _, *)
 -- as it is; ASCII letters are folded to lower case. An entry's document sits under its id. A longer
@@ -188,3 +200,4 @@ CREATE INDEX 收支表_账户类别 ON 收支表 (结算账户, 收支类别);
 INSERT INTO 用户 (用户名, 密码) VALUES ('admin', '491734371647320529814550151060');
 INSERT INTO flag (flag) VALUES (1);
 INSERT INTO dlcount (dlcount, startdd) VALUES (0, NULL);
+INSERT INTO 元数据 (键, 值) VALUES ('创建时间', strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'));

@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -120,8 +121,12 @@ class FormatProxy : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QHash<int, QString> formats;
+    QSet<int> negativeRed; // amount columns whose values below zero show in red
 
     QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::ForegroundRole && negativeRed.contains(index.column()) &&
+            QIdentityProxyModel::data(index, Qt::EditRole).toLongLong() < 0)
+            return QColor(Qt::red);
         const auto f = formats.constFind(index.column());
         if (f != formats.cend() && *f == QLatin1String(kDateColumn)) {
             const QVariant v = QIdentityProxyModel::data(index, role);
@@ -315,6 +320,7 @@ void FooterGrid::applyColumns() {
     QHeaderView* header = view_->horizontalHeader();
     const QSqlRecord rec = model_ ? model_->record() : QSqlRecord();
     proxy_->formats.clear();
+    proxy_->negativeRed.clear();
     const QScopedValueRollback sizing(sizing_, true);
     for (int c = 0; c < rec.count(); ++c)
         header->setSectionHidden(c, true);
@@ -327,8 +333,14 @@ void FooterGrid::applyColumns() {
         header->moveSection(header->visualIndex(logical), visual++);
         header->resizeSection(logical, widthOf(i));
         if (!col.displayFormat.isEmpty()) proxy_->formats.insert(logical, col.displayFormat);
+        if (negativeRedFields_.contains(col.field)) proxy_->negativeRed.insert(logical);
     }
     placeFooter();
+}
+
+void FooterGrid::showNegativeInRed(const QString& field) {
+    negativeRedFields_.insert(field);
+    applyColumns();
 }
 
 void FooterGrid::setFooterShown(bool shown) {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QString>
@@ -63,6 +64,8 @@ public:
     void setModel(QSqlQueryModel* model);
     QSqlQueryModel* model() const { return model_; }
 
+    // Shows the values of an amount column that are below zero in red (a debt).
+    void showNegativeInRed(const QString& field);
     // Shows or hides the footer row (a list without totals has none).
     void setFooterShown(bool shown);
     // Where the footer's sums and count come from: by default one aggregate over the model's own
@@ -101,6 +104,7 @@ private:
     std::function<QVariantList()> footerValues_;
     // Widths the user dragged, by column; they outlast re-queries until the columns are set anew.
     QHash<int, int> dragged_;
+    QSet<QString> negativeRedFields_;
     bool sizing_ = false;            // the grid itself is sizing sections
     QPointer<QSqlQueryModel> model_; // the data module may go first at program end
     class FormatProxy* proxy_ = nullptr;

@@ -1,9 +1,11 @@
 // The account windows and the main window's account commands, driven as a user would: typed text,
 // clicks and keys, then the boxes shown, the fields, the focus and the ledger.
 #include "accounts/account_commands.h"
+#include "accounts/account_ops.h"
 #include "accounts/add_account.h"
 #include "accounts/transfer_window.h"
 #include "accounts/update_account.h"
+#include "entries/entry_record_window.h"
 #include "store/db.h"
 #include "store/ledger.h"
 #include "support/fixture.h"
@@ -90,8 +92,9 @@ private Q_SLOTS:
     void keyboardOrder_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("add") << "add" << QStringList{"edt1", "edt2", "mmo1", "btn1", "btn2", "edt1"};
-        QTest::newRow("edit") << "edit" << QStringList{"edt1", "dbmmo1", "btn1", "btn2", "edt1"};
+        // The limit field takes the focus only for a credit account.
+        QTest::newRow("add") << "add" << QStringList{"edt1", "edt2", "cbb1", "mmo1", "btn1", "btn2", "edt1"};
+        QTest::newRow("edit") << "edit" << QStringList{"edt1", "dbmmo1", "cbb1", "btn1", "btn2", "edt1"};
         QTest::newRow("transfer") << "transfer"
                                   << QStringList{"cbb1", "cbb2", "edt1", "btn2", "btn1", "cbb1"};
     }
@@ -255,6 +258,146 @@ private Q_SLOTS:
         // The grid shows the new account first and the dashboard follows.
         QCOMPARE(fx.dm->qry1->record(0).value(QStringLiteral("账户名称")).toString(), stored);
         QCOMPARE(refreshes.n, 1);
+    }
+
+    // A credit account: the limit field opens with the kind, the opening amount may be a debt down
+    // to the limit, and the refusals come after the name's checks.
+    void addCredit_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<qint64>("balance");
+        QTest::addColumn<qint64>("storedLimit");
+        QTest::newRow("debt at the limit") << "-20000"
+                                           << "20000"
+                                           << "  恭喜，新账户添加成功！"
+                                           << "" << qint64(-2000000) << qint64(2000000);
+        QTest::newRow("no debt") << "0"
+                                 << "20000.005"
+                                 << "  恭喜，新账户添加成功！"
+                                 << "" << qint64(0) << qint64(2000001);
+        QTest::newRow("debt beyond the limit") << "-20000.01"
+                                               << "20000"
+                                               << "起始欠款不能超过信用额度！"
+                                               << "edt2" << qint64(0) << qint64(0);
+        QTest::newRow("limit empty") << "0"
+                                     << ""
+                                     << "\"信用额度\"必须是不小于0的数字"
+                                     << "edt3" << qint64(0) << qint64(0);
+        QTest::newRow("limit negative") << "0"
+                                        << "-1"
+                                        << "\"信用额度\"必须是不小于0的数字"
+                                        << "edt3" << qint64(0) << qint64(0);
+        QTest::newRow("opening not a number") << "abc"
+                                              << "100"
+                                              << "\"起始金额\"必须是数字"
+                                              << "edt2" << qint64(0) << qint64(0);
+    }
+    void addCredit() {
+        QFETCH(QString, amount);
+        QFETCH(QString, limit);
+        QFETCH(QString, text);
+        QFETCH(QString, focus);
+        QFETCH(qint64, balance);
+        QFETCH(qint64, storedLimit);
+        LedgerFixture fx;
+        Taddfrm w;
+        QVERIFY(showActive(w));
+        QVERIFY(!edit(w, "edt3")->isEnabled());
+        type(edit(w, "edt1"), QStringLiteral("招商信用卡"));
+        type(edit(w, "edt2"), amount);
+        combo(w, "cbb1")->setCurrentIndex(1);
+        QVERIFY(edit(w, "edt3")->isEnabled());
+        type(edit(w, "edt3"), limit);
+        QTest::mouseClick(button(w, "btn1"), Qt::LeftButton);
+        QCOMPARE(fx.dialogs.texts(), QStringList{text});
+        if (!focus.isEmpty()) {
+            QCOMPARE(fx.dialogs.shown.last().icon, ui::Icon::Warning);
+            QCOMPARE(focusName(w), focus);
+            QVERIFY(edit(w, qPrintable(focus))->text().isEmpty());
+            QCOMPARE(fx.count(QStringLiteral("账户")), 0);
+            return;
+        }
+        const QSqlRecord r = fx.account(QStringLiteral("招商信用卡"));
+        QCOMPARE(r.value(QStringLiteral("账户类型")).toString(), QStringLiteral("信用账户"));
+        QCOMPARE(r.value(QStringLiteral("信用额度")).toLongLong(), storedLimit);
+        QCOMPARE(r.value(QStringLiteral("余额")).toLongLong(), balance);
+        QVERIFY_LEDGER(fx);
+    }
+
+    // The edit window shows the kind and limit; a limit below the debt and an ordinary account that
+    // owes are refused with nothing written.
+    void editCredit_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("credit");
+        QTest::addColumn<qint64>("stored");
+        QTest::newRow("limit lowered to the debt") << 1 << "320"
+                                                   << " 账户信息更新成功！" << true << qint64(32000);
+        QTest::newRow("limit below the debt")
+            << 1 << "319.99"
+            << "该账户已欠款 320.00，信用额度不能低于欠款！" << true << qint64(500000);
+        QTest::newRow("made ordinary while owing")
+            << 0 << ""
+            << "该账户尚有欠款，不能改为普通账户！" << true << qint64(500000);
+        QTest::newRow("limit not a number") << 1 << "abc"
+                                            << "\"信用额度\"必须是不小于0的数字" << true << qint64(500000);
+    }
+    void editCredit() {
+        QFETCH(int, kind);
+        QFETCH(QString, limit);
+        QFETCH(QString, text);
+        QFETCH(bool, credit);
+        QFETCH(qint64, stored);
+        LedgerFixture fx;
+        QCOMPARE(accounts::addAccount(fx.db(), QStringLiteral("卡"), Money::fromFen(-32000), QString(),
+                                      {true, Money::fromFen(500000)}),
+                 accounts::Outcome::Done);
+        Tupdatefrm w(nullptr, gridRow(fx, QStringLiteral("卡")));
+        QVERIFY(showActive(w));
+        QCOMPARE(combo(w, "cbb1")->currentText(), QStringLiteral("信用账户"));
+        QCOMPARE(edit(w, "edt2")->text(), QStringLiteral("5000"));
+        combo(w, "cbb1")->setCurrentIndex(kind);
+        if (kind == 1) type(edit(w, "edt2"), limit);
+        QTest::mouseClick(button(w, "btn1"), Qt::LeftButton);
+        QCOMPARE(fx.dialogs.texts(), QStringList{text});
+        const QSqlRecord r = fx.account(QStringLiteral("卡"));
+        QCOMPARE(r.value(QStringLiteral("账户类型")).toString() == QStringLiteral("信用账户"), credit);
+        QCOMPARE(r.value(QStringLiteral("信用额度")).toLongLong(), stored);
+        QCOMPARE(w.isVisible(), fx.dialogs.shown.last().icon == ui::Icon::Warning);
+        if (w.isVisible()) QCOMPARE(combo(w, "cbb1")->currentText(), QStringLiteral("信用账户"));
+        if (kind == 0) QCOMPARE(edit(w, "edt2")->text(), QStringLiteral("5000"));
+    }
+
+    // The expense and transfer windows show a card's debt with what may still be spent, and the
+    // transfer window refuses exactly beyond the limit.
+    void creditBalanceLabels() {
+        LedgerFixture fx;
+        QCOMPARE(accounts::addAccount(fx.db(), QStringLiteral("卡"), Money::fromFen(-32000), QString(),
+                                      {true, Money::fromFen(500000)}),
+                 accounts::Outcome::Done);
+        fx.insertAccount(QStringLiteral("银行"), Money::fromFen(100));
+        const QString shown = QStringLiteral("-320.00（可用 4680.00）");
+        {
+            Taddzcfrm w;
+            QVERIFY(showActive(w));
+            QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lbl7"))->text(), shown);
+            combo(w, "cbb3")->setCurrentIndex(1);
+            QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lbl7"))->text(), QStringLiteral("1"));
+        }
+        TZKfrm w;
+        QVERIFY(showActive(w));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lbl5"))->text(), shown);
+        type(edit(w, "edt1"), QStringLiteral("4680.01"));
+        QTest::mouseClick(button(w, "btn1"), Qt::LeftButton);
+        QCOMPARE(fx.dialogs.texts(), QStringList{QStringLiteral("转出账户余额不足！")});
+        type(edit(w, "edt1"), QStringLiteral("4680"));
+        QTest::mouseClick(button(w, "btn1"), Qt::LeftButton);
+        QCOMPARE(fx.dialogs.texts().last(), QStringLiteral("\n账户转账成功！\n"));
+        QCOMPARE(fx.accountMoney(QStringLiteral("卡"), QStringLiteral("余额")), Money::fromFen(-500000));
+        QVERIFY_LEDGER(fx);
     }
 
     void addCancelled_data() {

@@ -68,7 +68,7 @@ entries::EntryValues someValues(Rng& rng, const Model& m, Kind kind) {
     v.account = accountName(rng);
     const Account* a = m.account(v.account);
     // The entry operations leave the amount limit to the windows, which never pass more.
-    const qint64 fen = rng() % 3 ? between(rng, 1, 500000) : amount(rng, a ? a->balance : 0);
+    const qint64 fen = rng() % 3 ? between(rng, 1, 500000) : amount(rng, a ? a->available() : 0);
     v.amount = Money::fromFen(std::min(fen, Money::limit().fen()));
     // Remarks the search index takes apart differently: line breaks, Latin letters in both cases,
     // signs, characters outside the basic plane.
@@ -113,12 +113,12 @@ template <typename Call> QString outcomeOf(Call call) {
     }
 }
 
-// Refuses Overdraw when an account that gives money would end below zero, judged on the net change
-// of each account the operation touches.
+// Refuses Overdraw when an account that gives money would end below minus its limit, judged on the
+// net change of each account the operation touches.
 bool overdraws(const Model& m, const std::map<QString, qint64>& moves) {
     for (const auto& [account, delta] : moves) {
         const Account* a = m.account(account);
-        if (delta < 0 && a && a->balance + delta < 0) return true;
+        if (a && !a->mayGive(-delta)) return true;
     }
     return false;
 }

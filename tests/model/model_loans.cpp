@@ -51,9 +51,10 @@ qint64 someLoanId(Rng& rng, const Model& m, Kind kind) {
     return loans.at(int(rng() % quint64(loans.size()))).id;
 }
 
-qint64 balanceOf(const Model& m, const QString& account) {
+// What an account may still give (nothing when it does not exist).
+qint64 availableOf(const Model& m, const QString& account) {
     const Account* a = m.account(account);
-    return a ? a->balance : 0;
+    return a ? a->available() : 0;
 }
 
 loans::LoanFields someFields(Rng& rng, const Model& m, qint64 around) {
@@ -63,7 +64,7 @@ loans::LoanFields someFields(Rng& rng, const Model& m, qint64 around) {
     f.date = QDate(2026, 1 + int(rng() % 12), 1 + int(rng() % 28));
     f.account = accountName(rng);
     const qint64 fen =
-        rng() % 3 ? between(rng, 0, 500000) : amount(rng, around >= 0 ? around : balanceOf(m, f.account));
+        rng() % 3 ? between(rng, 0, 500000) : amount(rng, around >= 0 ? around : availableOf(m, f.account));
     f.amount = Money::fromFen(fen);
     f.person = pick(rng, people);
     f.note = rng() % 2 ? QString() : QStringLiteral("备注\n第二行");
@@ -121,7 +122,7 @@ Step addLoan(Rng& rng, const Model& m0) {
                 if (!validAmount(fen)) return QStringLiteral("BadAmount");
                 Account* a = m.account(f.account);
                 if (!a) return QStringLiteral("NoSuchAccount");
-                if (kind == Kind::Lending && fen > a->balance) return QStringLiteral("Overdraw");
+                if (kind == Kind::Lending && !a->mayGive(fen)) return QStringLiteral("Overdraw");
                 qint64& last = kind == Kind::Borrowing ? m.lastBorrowingId : m.lastLendingId;
                 loansOf(m, kind).append(
                     {++last, f.date.toString(Qt::ISODate), f.account, fen, 0, f.person, f.note});
@@ -152,10 +153,10 @@ Step correctLoan(Rng& rng, const Model& m0) {
                 if (kind == Kind::Borrowing) {
                     const qint64 taken = same ? loan->amount - fen : loan->amount;
                     const Account* previous = m.account(loan->account);
-                    if (previous && taken > previous->balance) return QStringLiteral("Overdraw");
+                    if (previous && !previous->mayGive(taken)) return QStringLiteral("Overdraw");
                 } else {
                     const qint64 given = same ? fen - loan->amount : fen;
-                    if (given > chosen->balance) return QStringLiteral("Overdraw");
+                    if (!chosen->mayGive(given)) return QStringLiteral("Overdraw");
                 }
                 moveIfThere(m, loan->account, loanColumn(kind), -loan->amount);
                 moveIfThere(m, f.account, loanColumn(kind), fen);
@@ -178,7 +179,8 @@ Step deleteLoan(Rng& rng, const Model& m0) {
                 if (!loan) return QStringLiteral("NoSuchLoan");
                 const qint64 outstanding = loan->outstanding();
                 if (loan->back != 0 && outstanding != 0) return QStringLiteral("PartlyReturned");
-                if (kind == Kind::Borrowing && outstanding != 0 && balanceOf(m, loan->account) < outstanding)
+                if (kind == Kind::Borrowing && outstanding != 0 &&
+                    availableOf(m, loan->account) < outstanding)
                     return QStringLiteral("Overdraw");
                 moveIfThere(m, loan->account, loanColumn(kind), -outstanding);
                 loansOf(m, kind).removeIf([id](const Loan& l) { return l.id == id; });
@@ -200,7 +202,7 @@ Step payBack(Rng& rng, const Model& m0) {
         fen = stored && stored->outstanding() > 0 ? between(rng, 1, stored->outstanding()) : 100;
         break;
     default:
-        fen = amount(rng, balanceOf(m0, account));
+        fen = amount(rng, availableOf(m0, account));
     }
     const char* verb = kind == Kind::Borrowing ? "repay" : "collect";
     return {QStringLiteral("%1 %2 on #%3 through %4")
@@ -217,7 +219,7 @@ Step payBack(Rng& rng, const Model& m0) {
                 if (fen > loan->outstanding()) return QStringLiteral("AboveOutstanding");
                 Account* a = m.account(account);
                 if (!a) return QStringLiteral("NoSuchAccount");
-                if (kind == Kind::Borrowing && fen > a->balance) return QStringLiteral("Overdraw");
+                if (kind == Kind::Borrowing && !a->mayGive(fen)) return QStringLiteral("Overdraw");
                 loan->back += fen;
                 Model::move(*a, kind == Kind::Borrowing ? Repaid : Collected, fen);
                 return QStringLiteral("Done");

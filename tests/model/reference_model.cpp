@@ -84,29 +84,95 @@ QString outcomeName(accounts::Outcome o) {
         return QStringLiteral("NotPositive");
     case accounts::Outcome::Overdraw:
         return QStringLiteral("Overdraw");
+    case accounts::Outcome::BadLimit:
+        return QStringLiteral("BadLimit");
+    case accounts::Outcome::LimitBelowDebt:
+        return QStringLiteral("LimitBelowDebt");
+    case accounts::Outcome::StillOwing:
+        return QStringLiteral("StillOwing");
     }
     return QStringLiteral("?");
 }
 
+// A kind and limit: mostly ordinary, a credit account now and then, and now and then a limit no
+// account may have.
+std::pair<bool, qint64> someCredit(Rng& rng) {
+    if (rng() % 3) return {false, rng() % 20 ? 0 : between(rng, 1, 100)};
+    return {true, rng() % 6 ? between(rng, 0, 5000000) : amount(rng, 0)};
+}
+
+bool validCredit(bool credit, qint64 limit) {
+    return credit ? limit >= 0 && limit <= Money::limit().fen() : limit == 0;
+}
+
 Step addAccount(Rng& rng, const Model&) {
     const QString name = accountName(rng);
-    const qint64 opening = rng() % 4 ? between(rng, 0, 5000000) : amount(rng, 0);
+    const auto [credit, limit] = someCredit(rng);
+    const qint64 opening =
+        rng() % 4 ? between(rng, credit ? -limit : 0, 5000000) : amount(rng, credit ? -limit : 0);
     const QString note = rng() % 2 ? QString() : QStringLiteral("备注\n第二行");
-    return {QStringLiteral("add %1 %2").arg(name, money(opening)),
+    return {QStringLiteral("add %1 %2 %3 %4")
+                .arg(name, money(opening), credit ? QStringLiteral("credit") : QStringLiteral("ordinary"),
+                     money(limit)),
             [=](const QSqlDatabase& db) {
-                return outcomeName(accounts::addAccount(db, name, Money::fromFen(opening), note));
+                return outcomeName(accounts::addAccount(db, name, Money::fromFen(opening), note,
+                                                        {credit, Money::fromFen(limit)}));
             },
             [=](Model& m) {
-                if (opening < 0 || opening > Money::limit().fen()) return QStringLiteral("BadAmount");
+                if (!validCredit(credit, limit)) return QStringLiteral("BadLimit");
+                if (opening < -limit || opening > Money::limit().fen()) return QStringLiteral("BadAmount");
                 if (m.account(name)) return QStringLiteral("NameTaken");
                 Account a;
                 a.id = ++m.lastAccountId;
                 a.name = name;
                 a.opening = a.balance = opening;
                 a.note = note;
+                a.credit = credit;
+                a.limit = limit;
                 m.accounts.append(a);
                 return QStringLiteral("Done");
             }};
+}
+
+void renameInRecords(Model& m, const QString& from, const QString& to) {
+    for (QList<Loan>* loans : {&m.borrowings, &m.lendings})
+        for (Loan& l : *loans)
+            if (l.account == from) l.account = to;
+    for (Entry& e : m.entries)
+        if (e.account == from) e.account = to;
+}
+
+// The edit window's save: name, note, kind and limit at once. The limit is drawn around what the
+// account owes, so that both sides of "below the debt" come up.
+Step editAccount(Rng& rng, const Model& m0) {
+    const qint64 id = someId(rng, m0);
+    const Account* a0 = m0.account(id);
+    const QString name = rng() % 2 && a0 ? a0->name : accountName(rng);
+    const QString note = QStringLiteral("编辑 %1").arg(rng() % 100);
+    auto [credit, limit] = someCredit(rng);
+    if (credit && a0 && a0->balance < 0 && rng() % 2) limit = amount(rng, -a0->balance);
+    return {
+        QStringLiteral("edit #%1 to %2 %3 %4")
+            .arg(id)
+            .arg(name, credit ? QStringLiteral("credit") : QStringLiteral("ordinary"), money(limit)),
+        [=](const QSqlDatabase& db) {
+            return outcomeName(accounts::editAccount(db, id, name, note, {credit, Money::fromFen(limit)}));
+        },
+        [=](Model& m) {
+            Account* a = m.account(id);
+            if (!a) return QStringLiteral("NoSuchAccount");
+            const Account* other = m.account(name);
+            if (other && other->id != id) return QStringLiteral("NameTaken");
+            if (!validCredit(credit, limit)) return QStringLiteral("BadLimit");
+            if (a->balance < 0 && !credit) return QStringLiteral("StillOwing");
+            if (a->balance < -limit) return QStringLiteral("LimitBelowDebt");
+            renameInRecords(m, a->name, name);
+            a->name = name;
+            a->note = note;
+            a->credit = credit;
+            a->limit = limit;
+            return QStringLiteral("Done");
+        }};
 }
 
 Step renameAccount(Rng& rng, const Model& m0) {
@@ -120,11 +186,7 @@ Step renameAccount(Rng& rng, const Model& m0) {
                 if (!a) return QStringLiteral("NoSuchAccount");
                 const Account* other = m.account(name);
                 if (other && other->id != id) return QStringLiteral("NameTaken");
-                for (QList<Loan>* loans : {&m.borrowings, &m.lendings})
-                    for (Loan& l : *loans)
-                        if (l.account == a->name) l.account = name;
-                for (Entry& e : m.entries)
-                    if (e.account == a->name) e.account = name;
+                renameInRecords(m, a->name, name);
                 a->name = name;
                 a->note = note;
                 return QStringLiteral("Done");
@@ -162,7 +224,7 @@ Step transfer(Rng& rng, const Model& m0) {
     const QString source = accountName(rng);
     const QString target = rng() % 10 ? accountName(rng) : source;
     const Account* s = m0.account(source);
-    const qint64 fen = amount(rng, s ? s->balance : 0);
+    const qint64 fen = amount(rng, s ? s->available() : 0);
     return {QStringLiteral("transfer %1 from %2 to %3").arg(money(fen), source, target),
             [=](const QSqlDatabase& db) {
                 return outcomeName(accounts::transfer(db, source, target, Money::fromFen(fen)));
@@ -173,7 +235,7 @@ Step transfer(Rng& rng, const Model& m0) {
                 Account* from = m.account(source);
                 Account* to = m.account(target);
                 if (!from || !to) return QStringLiteral("NoSuchAccount");
-                if (fen > from->balance) return QStringLiteral("Overdraw");
+                if (!from->mayGive(fen)) return QStringLiteral("Overdraw");
                 Model::move(*from, TransferOut, fen);
                 Model::move(*to, TransferIn, fen);
                 return QStringLiteral("Done");
@@ -207,6 +269,10 @@ Account* Model::account(const QString& name) {
 
 const Account* Model::account(const QString& name) const {
     return const_cast<Model*>(this)->account(name);
+}
+
+const Account* Model::account(qint64 id) const {
+    return const_cast<Model*>(this)->account(id);
 }
 
 Account* Model::account(qint64 id) {
@@ -246,9 +312,9 @@ QStringList Model::differences(const QSqlDatabase& db) const {
 QStringList accountDifferences(const Model& model, const QSqlDatabase& db) {
     const QList<Account>& accounts = model.accounts;
     QStringList out;
-    QSqlQuery q =
-        store::exec(db, QStringLiteral("SELECT id, 账户名称, 起始金额, 备注, 余额, 收入, 支出, 借入, "
-                                       "付还款, 借出, 收借款, 转入, 转出 FROM 账户 ORDER BY id"));
+    QSqlQuery q = store::exec(
+        db, QStringLiteral("SELECT id, 账户名称, 起始金额, 备注, 余额, 收入, 支出, 借入, "
+                           "付还款, 借出, 收借款, 转入, 转出, 账户类型, 信用额度 FROM 账户 ORDER BY id"));
     QList<Account> ledger;
     while (q.next()) {
         Account a;
@@ -259,6 +325,8 @@ QStringList accountDifferences(const Model& model, const QSqlDatabase& db) {
         a.balance = q.value(4).toLongLong();
         for (int i = 0; i < 8; ++i)
             a.totals[i] = q.value(5 + i).toLongLong();
+        a.credit = q.value(13).toString() == QStringLiteral("信用账户");
+        a.limit = q.value(14).toLongLong();
         ledger.append(a);
     }
     if (ledger.size() != accounts.size())
@@ -274,6 +342,12 @@ QStringList accountDifferences(const Model& model, const QSqlDatabase& db) {
         if (l.opening != m.opening)
             out << QStringLiteral("%1: 起始金额 %2, model %3").arg(who).arg(l.opening).arg(m.opening);
         if (l.note != m.note) out << QStringLiteral("%1: 备注 differs").arg(who);
+        if (l.credit != m.credit || l.limit != m.limit)
+            out << QStringLiteral("%1: %2 limit %3, model %4 limit %5")
+                       .arg(who, l.credit ? QStringLiteral("credit") : QStringLiteral("ordinary"))
+                       .arg(l.limit)
+                       .arg(m.credit ? QStringLiteral("credit") : QStringLiteral("ordinary"))
+                       .arg(m.limit);
         if (l.balance != m.balance)
             out << QStringLiteral("%1: 余额 %2, model %3").arg(who).arg(l.balance).arg(m.balance);
         for (int c = 0; c < 8; ++c)
@@ -297,7 +371,7 @@ QList<StepMaker> accountSteps() {
     return {
         {QStringLiteral("add account"), 20, addAccount}, {QStringLiteral("rename account"), 6, renameAccount},
         {QStringLiteral("account note"), 3, setNote},    {QStringLiteral("delete account"), 6, deleteAccount},
-        {QStringLiteral("transfer"), 30, transfer},
+        {QStringLiteral("transfer"), 30, transfer},      {QStringLiteral("edit account"), 6, editAccount},
     };
 }
 

@@ -30,6 +30,13 @@ struct Account {
     QString note;
     std::array<qint64, 8> totals{};
     qint64 balance = 0;
+    bool credit = false; // a credit account may owe up to its limit
+    qint64 limit = 0;    // 0 for an ordinary account
+    // What may still be spent.
+    qint64 available() const { return balance + limit; }
+    // Whether the account may give fen: a gain always, a payment while the balance stays at or
+    // above minus the limit.
+    bool mayGive(qint64 fen) const { return fen <= 0 || fen <= available(); }
 };
 
 // One side of the classification (income or expense), in the order rows were added.
@@ -77,6 +84,7 @@ struct Model {
     Account* account(const QString& name);
     Account* account(qint64 id);
     const Account* account(const QString& name) const;
+    const Account* account(qint64 id) const;
     // Whether an entry of one side names the Category (and, when given, the Subcategory under it).
     bool classifiedEntries(bool income, const QString& category,
                            const QString& subcategory = QString()) const;

@@ -3,14 +3,19 @@
 #include "accounts/account_ops.h"
 #include "admin/ledger_files.h"
 #include "store/db.h"
+#include "store/ledger_check.h"
+#include "store/upgrade.h"
 #include "support/fault_vfs.h"
 #include "support/fixture.h"
+#include "support/version2.h"
 #include "support/writing_ops.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(faultvfs::Mode)
@@ -67,8 +72,62 @@ QMap<QString, QByteArray> folderState(const QString& dir) {
 admin::FileOutcome runFileOperation(const QString& op, LedgerFixture& fx) {
     if (op == QLatin1String("backup"))
         return admin::backupLedger(*fx.dm, fx.programDir(), QStringLiteral("新"));
-    if (op == QLatin1String("restore")) return admin::restoreLedger(*fx.dm, fx.programDir());
+    if (op.startsWith(QLatin1String("restore"))) return admin::restoreLedger(*fx.dm, fx.programDir());
     return admin::initialiseLedger(*fx.dm, fx.programDir());
+}
+
+// A used version-2 ledger, made once: every k of the upgrade tests starts from a copy of it.
+const QByteArray& version2Ledger() {
+    static const QByteArray bytes = [] {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("v2.ysn"));
+        v2::writeUsed(path);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read back the version-2 ledger");
+        return file.readAll();
+    }();
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The rows of a ledger of either version, read as they are (a hot journal is rolled back first).
+QString version2Rows(const QString& path, int* version) {
+    store::Tdmod1 dm;
+    dm.open(path, store::Versions::Upgradable);
+    if (version) *version = store::ledgerVersion(dm.con1());
+    if (store::scalar(dm.con1(), QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok"))
+        return QStringLiteral("damaged");
+    return v2::dump(dm.con1());
+}
+
+// What an interrupted upgrade may leave in backdatabase/: nothing, or a snapshot that is the old
+// ledger whole (and, after a kill, the staged file the process could no longer remove). Gives the
+// problem, empty when there is none.
+QString snapshotProblem(const QString& programDir, const QString& rows, bool killed = false) {
+    const QString snapshot = admin::beforeUpgradePath(programDir, 2);
+    const QStringList files = QDir(programDir + QStringLiteral("/backdatabase")).entryList(QDir::Files);
+    for (const QString& f : files)
+        if (f.endsWith(QStringLiteral(".part")) && !killed) return QStringLiteral("staged file left: ") + f;
+    if (!QFile::exists(snapshot)) return {};
+    int version = 0;
+    try {
+        store::checkLedgerFile(snapshot, store::Integrity::Verify, store::Versions::Upgradable);
+        if (version2Rows(snapshot, &version) != rows || version != 2)
+            return QStringLiteral("snapshot differs");
+    } catch (const store::DbError& e) {
+        return e.text();
+    }
+    return {};
 }
 
 } // namespace
@@ -128,7 +187,7 @@ private Q_SLOTS:
     void failingFileOperation_data() {
         QTest::addColumn<QString>("op");
         QTest::addColumn<faultvfs::Mode>("mode");
-        for (const char* op : {"backup", "restore", "initialise"}) {
+        for (const char* op : {"backup", "restore", "restore-v2", "initialise"}) {
             QTest::addRow("%s I/O error", op) << QString::fromUtf8(op) << faultvfs::Mode::IoError;
             QTest::addRow("%s disk full", op) << QString::fromUtf8(op) << faultvfs::Mode::Full;
         }
@@ -146,6 +205,9 @@ private Q_SLOTS:
             fx.insertAccount(QStringLiteral("现金"), store::Money::fromFen(50000));
             QCOMPARE(admin::backupLedger(*fx.dm, fx.programDir(), QStringLiteral("旧")),
                      admin::FileOutcome::Done);
+            // A backup made by version 2 is upgraded in its staged copy.
+            if (op == QLatin1String("restore-v2"))
+                writeFile(admin::backupPath(fx.programDir()), version2Ledger());
             fx.insertAccount(QStringLiteral("银行卡"), store::Money::fromFen(120000));
             const QMap<QString, QByteArray> before = folderState(fx.programDir());
 
@@ -155,9 +217,10 @@ private Q_SLOTS:
             if (!faultvfs::fired()) {
                 QVERIFY2(k > 1, "the operation wrote nothing through the test VFS");
                 QCOMPARE(outcome, admin::FileOutcome::Done);
-                const int accounts = op == QLatin1String("backup")    ? 2
-                                     : op == QLatin1String("restore") ? 1
-                                                                      : 0;
+                const int accounts = op == QLatin1String("backup")       ? 2
+                                     : op == QLatin1String("restore")    ? 1
+                                     : op == QLatin1String("restore-v2") ? 3
+                                                                         : 0;
                 QCOMPARE(fx.count(QStringLiteral("账户")), accounts);
                 return;
             }
@@ -170,6 +233,94 @@ private Q_SLOTS:
             QVERIFY(fx.dm->isOpen());
             QCOMPARE(accounts::addAccount(fx.db(), QStringLiteral("支付宝"), store::Money(), QString()),
                      accounts::Outcome::Done);
+        }
+    }
+
+    void failingUpgrade_data() {
+        QTest::addColumn<faultvfs::Mode>("mode");
+        QTest::newRow("I/O error") << faultvfs::Mode::IoError;
+        QTest::newRow("disk full") << faultvfs::Mode::Full;
+    }
+    // Opening a version-2 ledger, for every k until the upgrade completes: the k-th write, sync,
+    // truncate or delete fails (in the snapshot or in the upgrade). The open fails as a failed
+    // upgrade, the ledger is byte for byte the version-2 file, backdatabase/ holds at most a whole
+    // snapshot, and opening again upgrades it with every row.
+    void failingUpgrade() {
+        QFETCH(faultvfs::Mode, mode);
+        for (int k = 1;; ++k) {
+            QVERIFY2(k < kMaxCalls, "the upgrade never completes");
+            LedgerFixture fx;
+            fx.dm->close();
+            writeFile(fx.dataFile(), version2Ledger());
+            const QString rows = version2Rows(fx.dataFile(), nullptr);
+            const QByteArray before = readFile(fx.dataFile());
+
+            faultvfs::arm(mode, k);
+            QString error;
+            try {
+                admin::openLedger(*fx.dm, fx.programDir());
+            } catch (const admin::UpgradeFailed& e) {
+                error = e.text();
+            }
+            faultvfs::disarm();
+            const QByteArray where = QByteArrayLiteral("at call ") + QByteArray::number(k);
+            if (!faultvfs::fired()) {
+                QVERIFY2(k > 1, "the upgrade wrote nothing through the test VFS");
+                QVERIFY2(error.isEmpty(), qPrintable(error));
+                QCOMPARE(store::ledgerVersion(fx.db()), store::kSchemaVersion);
+                QCOMPARE(v2::dump(fx.db()), rows);
+                return;
+            }
+            QVERIFY2(!error.isEmpty(), where + " the upgrade reported success");
+            QVERIFY2(!fx.dm->isOpen(), where + " the ledger stayed open");
+            QVERIFY2(readFile(fx.dataFile()) == before, where + " the ledger changed");
+            QVERIFY2(!QFile::exists(fx.dataFile() + QStringLiteral("-journal")),
+                     where + " a journal was left");
+            const QString problem = snapshotProblem(fx.programDir(), rows);
+            QVERIFY2(problem.isEmpty(), where + " " + problem.toUtf8());
+            admin::openLedger(*fx.dm, fx.programDir());
+            QCOMPARE(store::ledgerVersion(fx.db()), store::kSchemaVersion);
+            QVERIFY2(v2::dump(fx.db()) == rows, where + " rows lost on the second try");
+        }
+    }
+
+    // A process opening a version-2 ledger dies at its k-th write, sync, truncate or delete, for
+    // every k until the upgrade completes. The ledger it leaves is sound and either still of
+    // version 2 with every row, openable as before, or of the current version with every row.
+    void killedUpgrade() {
+        for (int k = 1;; ++k) {
+            QVERIFY2(k < kMaxCalls, "the upgrade never completes");
+            LedgerFixture fx;
+            fx.dm->close();
+            writeFile(fx.dataFile(), version2Ledger());
+            const QString rows = version2Rows(fx.dataFile(), nullptr);
+
+            QProcess child;
+            child.start(QStringLiteral(CRASH_CHILD),
+                        {fx.dataFile(), QStringLiteral("upgrade"), QString::number(k)});
+            QVERIFY(child.waitForFinished(30000));
+            const QByteArray where = QByteArrayLiteral("killed at call ") + QByteArray::number(k);
+            const bool completed = child.readAllStandardOutput().contains("completed");
+            if (!completed && child.exitStatus() == QProcess::NormalExit)
+                QFAIL(child.readAllStandardError().constData());
+
+            int version = 0;
+            QVERIFY2(version2Rows(fx.dataFile(), &version) == rows, where + " rows changed or damaged");
+            const QString problem = snapshotProblem(fx.programDir(), rows, true);
+            QVERIFY2(problem.isEmpty(), where + " " + problem.toUtf8());
+            if (completed) {
+                QVERIFY2(k > 1, "the upgrade wrote nothing through the test VFS");
+                QCOMPARE(version, store::kSchemaVersion);
+                return;
+            }
+            QVERIFY2(version == 2 || version == store::kSchemaVersion, where);
+            if (version == 2) {
+                // Openable by the old rules: the whole check of a version-2 ledger passes.
+                store::checkLedgerFile(fx.dataFile(), store::Integrity::Verify, store::Versions::Upgradable);
+            }
+            admin::openLedger(*fx.dm, fx.programDir());
+            QVERIFY2(v2::dump(fx.db()) == rows, where + " rows lost on the next start");
+            QVERIFY_LEDGER(fx);
         }
     }
 

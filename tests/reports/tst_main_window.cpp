@@ -1,5 +1,6 @@
 // The main window: dashboard figures, the deferred refresh, month navigation, the clock, the
 // account grid and the hot key.
+#include "accounts/account_ops.h"
 #include "platform/hotkey.h"
 #include "reports/main_window.h"
 #include "store/db.h"
@@ -10,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -159,6 +161,30 @@ private Q_SLOTS:
         QCOMPARE(w->DBGrideh1->footerText(QStringLiteral("备注")), QStringLiteral("共计2个资金账户"));
         QCOMPARE(w->currentAccountRow().value(QStringLiteral("账户名称")).toString(),
                  QStringLiteral("工行卡"));
+    }
+
+    // A card's debt counts against the money held and the net assets, and its balance shows in red.
+    void debtOnACard() {
+        LedgerFixture fx(QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
+        fx.insertAccount(QStringLiteral("现金"), Money::fromFen(100000));
+        QCOMPARE(accounts::addAccount(fx.db(), QStringLiteral("招商信用卡"), Money::fromFen(-32000),
+                                      QString(), {true, Money::fromFen(2000000)}),
+                 accounts::Outcome::Done);
+        addLoan(fx, false, 5000);
+        auto w = openWindow();
+        QCOMPARE(w->lbl3->text(), QStringLiteral("630.00"));
+        QCOMPARE(w->lbl6->text(), QStringLiteral("680.00"));
+        QCOMPARE(w->DBGrideh1->footerText(QStringLiteral("余额")), QStringLiteral("￥630.00"));
+        const QAbstractItemModel* m = w->DBGrideh1->view()->model();
+        const int balance = fx.dm->qry1->record().indexOf(QStringLiteral("余额"));
+        QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("招商信用卡"));
+        QCOMPARE(m->index(0, balance).data().toString(), QStringLiteral("-320.00"));
+        QCOMPARE(m->index(0, balance).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QVERIFY(!m->index(1, balance).data(Qt::ForegroundRole).isValid());
+        // The grid keeps its columns: kind and limit are not among them.
+        const QHeaderView* header = w->DBGrideh1->view()->horizontalHeader();
+        for (const char* hidden : {"账户类型", "信用额度"})
+            QVERIFY(header->isSectionHidden(fx.dm->qry1->record().indexOf(QString::fromUtf8(hidden))));
     }
 
     // The account buttons and "账户存取" run the account commands; the grid, its footers and the

@@ -39,7 +39,7 @@ private Q_SLOTS:
         const QList<QPair<QString, QStringList>> expected = {
             {"账户",
              {"id", "账户名称", "起始金额", "备注", "余额", "收入", "支出", "借入", "付还款", "借出",
-              "收借款", "转入", "转出"}},
+              "收借款", "转入", "转出", "账户类型", "信用额度"}},
             {"收支表",
              {"id", "日期", "收支类别", "收入项目", "收入名称", "收入金额", "支出项目", "支出名称",
               "支出金额", "结算账户", "备注"}},
@@ -53,13 +53,14 @@ private Q_SLOTS:
             {"flag", {"flag"}},
             {"dlcount", {"dlcount", "startdd"}},
             {"借贷合计", {"表名", "笔数", "金额", "归还", "余额"}},
+            {"元数据", {"键", "值"}},
         };
         for (const auto& [table, cols] : expected)
             QCOMPARE(columns(db, table), cols);
         QCOMPARE(store::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
                                                   "AND name NOT LIKE 'sqlite_%' AND name NOT LIKE '备注检索%'"))
                      .toInt(),
-                 12);
+                 13);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), store::kSchemaVersion);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
 
@@ -84,7 +85,15 @@ private Q_SLOTS:
         for (const char* c : {"收入", "支出", "借入", "付还款", "借出", "收借款", "转入", "转出"})
             QCOMPARE(r.value(QString::fromUtf8(c)).toLongLong(), 0);
         QCOMPARE(r.value(QStringLiteral("余额")).toLongLong(), 1234);
+        QCOMPARE(r.value(QStringLiteral("账户类型")).toString(), QStringLiteral("普通账户"));
+        QCOMPARE(r.value(QStringLiteral("信用额度")).toLongLong(), 0);
         QVERIFY_LEDGER(fx);
+        // The engine itself keeps kinds and limits sound: no other kind, no negative limit, and no
+        // limit on an ordinary account.
+        for (const char* bad : {"UPDATE 账户 SET 账户类型 = '其他'", "UPDATE 账户 SET 信用额度 = 100",
+                                "UPDATE 账户 SET 账户类型 = '信用账户', 信用额度 = -1"})
+            QVERIFY_THROWS_EXCEPTION(store::DbError, store::exec(fx.db(), QString::fromUtf8(bad)));
+        store::exec(fx.db(), QStringLiteral("UPDATE 账户 SET 账户类型 = '信用账户', 信用额度 = 100"));
     }
 
     // Ids only grow, also after the newest row is deleted.

@@ -65,6 +65,14 @@ void accountsWithRecords(LedgerFixture& fx) {
     fx.moveAccount(QStringLiteral("现金"), QStringLiteral("借入"), Money::fromFen(30000));
 }
 
+// A credit card that already owes money, with an expense booked to it.
+void withCard(LedgerFixture& fx) {
+    accountsWithRecords(fx);
+    expectDone(accounts::addAccount(fx.db(), QStringLiteral("信用卡"), Money::fromFen(-32000), QString(),
+                                    {true, Money::fromFen(2000000)}));
+    fx.bookEntry(QStringLiteral("2026-05-12"), false, 8800, QStringLiteral("信用卡"));
+}
+
 void expectDone(entries::ClassOutcome o) {
     if (o != entries::ClassOutcome::Done) throw std::logic_error("the classification operation refused");
 }
@@ -144,6 +152,26 @@ QList<WritingOp> makeTable() {
          [](const QSqlDatabase& db) {
              expectDone(accounts::transfer(db, QStringLiteral("银行卡"), QStringLiteral("现金"),
                                            Money::fromFen(20050)));
+         }},
+        {QStringLiteral("add-credit-account"), accountsWithRecords,
+         [](const QSqlDatabase& db) {
+             expectDone(accounts::addAccount(db, QStringLiteral("花呗"), Money::fromFen(-12000), QString(),
+                                             {true, Money::fromFen(500000)}));
+         }},
+        // Name, note, kind and limit at once; the new name carries into the card's entries.
+        {QStringLiteral("edit-account"), withCard,
+         [](const QSqlDatabase& db) {
+             expectDone(accounts::editAccount(db, accountId(db, QStringLiteral("信用卡")),
+                                              QStringLiteral("招商信用卡"), QStringLiteral("账单日 5 号"),
+                                              {true, Money::fromFen(3000000)}));
+         }},
+        // Spending on credit takes the card below zero.
+        {QStringLiteral("expense-on-credit"), withCard,
+         [](const QSqlDatabase& db) {
+             expectDone(
+                 entries::recordEntry(db, entries::Kind::Expense,
+                                      {QDate(2026, 5, 14), QStringLiteral("饮食"), QStringLiteral("午餐"),
+                                       Money::fromFen(45000), QStringLiteral("信用卡"), QString()}));
          }},
         {QStringLiteral("login-count"), nullptr,
          [today](const QSqlDatabase& db) { store::countLogin(db, today); }},
