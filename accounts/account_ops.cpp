@@ -85,24 +85,39 @@ Outcome renameAccount(const QSqlDatabase& db, qint64 id, const QString& name, co
 }
 
 Outcome editAccount(const QSqlDatabase& db, qint64 id, const QString& name, const QString& note,
-                    Credit credit) {
+                    Credit credit, std::optional<Money> opening) {
     store::Transaction t(db);
     const std::optional<QString> old = nameOf(db, id);
     if (!old) return Outcome::NoSuchAccount;
     if (name != *old && accountNameTaken(db, name, id)) return Outcome::NameTaken;
     if (!validCredit(credit)) return Outcome::BadLimit;
-    const Money balance =
-        store::moneyOf(store::scalar(db, QStringLiteral("SELECT 余额 FROM 账户 WHERE id = ?"), {id}));
+    QSqlQuery q = store::exec(db, QStringLiteral("SELECT 起始金额, 余额 FROM 账户 WHERE id = ?"), {id});
+    q.next();
+    const Money balance = store::moneyOf(q.value(1));
+    const Money difference = opening ? *opening - store::moneyOf(q.value(0)) : Money();
+    q.finish();
+    // An opening amount left as it was is history, not a new debt: only a corrected one answers to
+    // the limits an added account's does.
+    if (!difference.isZero() && (*opening < -credit.limit || *opening > Money::limit()))
+        return Outcome::BadAmount;
+    // What was owed before the correction decides between the kind and limit refusals; the
+    // correction itself then answers to the same floor every operation keeps.
     if (balance < Money()) {
         if (!credit.credit) return Outcome::StillOwing;
         if (balance < -credit.limit) return Outcome::LimitBelowDebt;
     }
+    const Money moved = balance + difference;
+    if (!difference.isZero() && moved < -credit.limit) return Outcome::BelowFloor;
+    if (moved > Money::limit()) return Outcome::BadAmount;
     if (name != *old)
         rename(db, id, *old, name, note);
     else
         store::exec(db, QStringLiteral("UPDATE 账户 SET 备注 = ? WHERE id = ?"), {note, id});
     store::exec(db, QStringLiteral("UPDATE 账户 SET 账户类型 = ?, 信用额度 = ? WHERE id = ?"),
                 {kindText(credit), credit.limit.fen(), id});
+    if (!difference.isZero())
+        store::exec(db, QStringLiteral("UPDATE 账户 SET 起始金额 = ?, 余额 = 余额 + ? WHERE id = ?"),
+                    {opening->fen(), difference.fen(), id});
     t.commit();
     return Outcome::Done;
 }

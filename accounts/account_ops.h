@@ -25,6 +25,7 @@ enum class Outcome {
     BadLimit,       // a credit limit below 0 or above the amount limit, or a limit on an ordinary account
     LimitBelowDebt, // a credit limit lower than what the account already owes
     StillOwing,     // a credit account that owes money cannot become an ordinary one
+    BelowFloor,     // a corrected opening amount would take the balance below what the account may owe
 };
 
 // An account's kind and credit limit. An ordinary account may not go below zero; a credit account
@@ -51,11 +52,14 @@ bool accountNameTaken(const QSqlDatabase& db, const QString& name, qint64 except
 std::optional<Credit> creditOf(const QSqlDatabase& db, qint64 id);
 
 // The edit window's save, in one transaction: the name (carried like renameAccount when it
-// changes), the note, the kind and the limit. Refuses, in this order, NoSuchAccount, NameTaken,
-// BadLimit, StillOwing (made ordinary while the balance is below zero) and LimitBelowDebt (a limit
-// below what is owed).
+// changes), the note, the kind, the limit and, when given, a corrected opening amount (a typo
+// mended: the balance moves by the difference). Refuses, in this order, NoSuchAccount, NameTaken,
+// BadLimit, BadAmount (an opening amount below minus the limit or above the amount limit),
+// StillOwing (made ordinary while the balance is below zero), LimitBelowDebt (a limit below what
+// is already owed) and BelowFloor (the corrected opening amount would take the balance below
+// minus the limit).
 [[nodiscard]] Outcome editAccount(const QSqlDatabase& db, qint64 id, const QString& name, const QString& note,
-                                  Credit credit);
+                                  Credit credit, std::optional<store::Money> opening = std::nullopt);
 
 // Gives the account a new name and note, and carries the new name into 结算账户 of the entries,
 // Borrowings and Lendings that named the old one. Refuses NameTaken and NoSuchAccount.

@@ -6,7 +6,9 @@
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/amount_check.h"
+#include "ui/busy_cursor.h"
 #include "ui/calculator_hook.h"
+#include "ui/dashboard.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
 #include "ui/window_style.h"
@@ -22,10 +24,13 @@ using store::Money;
 Tupdatefrm::Tupdatefrm(QWidget* owner, const QSqlRecord& current)
     : QDialog(owner), form(std::make_unique<Ui::Tupdatefrm>()),
       id_(current.value(QStringLiteral("id")).toLongLong()),
-      name_(current.value(QStringLiteral("账户名称")).toString()) {
+      name_(current.value(QStringLiteral("账户名称")).toString()),
+      opening_(store::moneyOf(current.value(QStringLiteral("起始金额"))).text()) {
     form->setupUi(this);
     ui::applyStandardStyle(this);
     form->edt1->setText(name_);
+    form->edt3->setText(opening_);
+    ui::attachCalculator(form->edt3);
     form->dbmmo1->setPlainText(current.value(QStringLiteral("备注")).toString());
     const bool credit =
         current.value(QStringLiteral("账户类型")).toString() == QString::fromUtf8(store::kCreditAccount);
@@ -54,6 +59,12 @@ void Tupdatefrm::restoreName() {
     form->edt1->setFocus();
 }
 
+void Tupdatefrm::restoreOpening(const QString& message) {
+    ui::warn(message);
+    form->edt3->setText(opening_);
+    form->edt3->setFocus();
+}
+
 void Tupdatefrm::btn1Click() {
     if (form->edt1->text().isEmpty()) {
         ui::warn(QStringLiteral("账户名称不能为空！"));
@@ -71,6 +82,17 @@ void Tupdatefrm::btn1Click() {
 
     accounts::Credit credit;
     credit.credit = form->cbb1->currentIndex() == 1;
+    // A typo in the opening amount is mended here; the balance moves by the difference. A credit
+    // account may open with a debt, as when it was added.
+    const QString badOpening = credit.credit ? QStringLiteral("\"起始金额\"必须是数字")
+                                             : QStringLiteral("\"起始金额\"必须是不小于0的数字");
+    const QString openingText = form->edt3->text();
+    const std::optional<store::Money> opening =
+        openingText.trimmed().isEmpty() ? std::nullopt : ui::amountCheck(openingText);
+    if (!opening) return restoreOpening(badOpening);
+    const bool corrected = opening->text() != opening_;
+    if (corrected && !credit.credit && store::parseAmount(openingText).negative)
+        return restoreOpening(badOpening);
     const auto refuseLimit = [this](const QString& text) {
         ui::warn(text);
         form->edt2->setFocus();
@@ -101,11 +123,21 @@ void Tupdatefrm::btn1Click() {
         refuseLimit(QStringLiteral("该账户已欠款 %1，信用额度不能低于欠款！").arg(owed().text()));
     };
 
-    switch (accounts::editAccount(db, id_, name, note, credit)) {
+    accounts::Outcome outcome;
+    {
+        // A rename is carried into every entry and loan that names the account.
+        ui::BusyCursor busy;
+        outcome = accounts::editAccount(db, id_, name, note, credit, corrected ? opening : std::nullopt);
+    }
+    switch (outcome) {
     case accounts::Outcome::Done:
         break;
     case accounts::Outcome::NameTaken:
         return refuseName();
+    case accounts::Outcome::BadAmount:
+        return restoreOpening(credit.credit ? QStringLiteral("起始欠款不能超过信用额度！") : badOpening);
+    case accounts::Outcome::BelowFloor:
+        return restoreOpening(QStringLiteral("起始金额改为该数后，账户余额将不足，不能修改！"));
     case accounts::Outcome::BadLimit:
         return refuseLimit(limitRefusal);
     case accounts::Outcome::StillOwing:
@@ -117,6 +149,7 @@ void Tupdatefrm::btn1Click() {
         throw store::DbError(QStringLiteral("账户“%1”已不存在。").arg(name_));
     }
     store::requery(*store::dmod1);
+    if (corrected) ui::triggerDashboardRefresh();
     ui::inform(renamed ? QStringLiteral("账户信息更新成功！") : QStringLiteral(" 账户信息更新成功！"));
     accept();
 }

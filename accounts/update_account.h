@@ -26,9 +26,11 @@ private:
     void btn1Click();
     void btn2Click();
     void restoreName();
+    void restoreOpening(const QString& message);
     void cbb1Change();
 
     std::unique_ptr<Ui::Tupdatefrm> form;
     qint64 id_ = 0;
-    QString name_; // the current row's 账户名称
+    QString name_;    // the current row's 账户名称
+    QString opening_; // its 起始金额 as money text
 };

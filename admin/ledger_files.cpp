@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDriver>
 #include <QTemporaryFile>
 #include <fcntl.h>
@@ -47,7 +46,19 @@ bool syncPath(const QString& path) {
     return ok;
 }
 
+// The tests' failing step among the program's own file steps (0: none), and the steps counted.
+int failingStep = 0;
+int stepsCounted = 0;
+
+// Whether one of the program's own file steps (a write that is not the engine's, a rename) may
+// go ahead: under the tests' fault it fails as a full or failing disk would.
+bool ownStep() {
+    if (failingStep == 0) return true;
+    return ++stepsCounted != failingStep;
+}
+
 bool renameOver(const QString& from, const QString& to) {
+    if (!ownStep()) return false;
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(fsName(from).toStdString()),
                             std::filesystem::path(fsName(to).toStdString()), ec);
@@ -149,6 +160,33 @@ bool prepareSafetyCopy(const QString& ledger, const QString& part) {
     return false;
 }
 
+// Writes bytes as the whole of the file at path and flushes them to the disk.
+bool writeSynced(const QString& path, const QByteArray& bytes) {
+    if (!ownStep()) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return ownStep() && syncPath(path);
+}
+
+// A second name for a file nobody has open: a hard link, or a copy where links are not to be had.
+bool keepUnderSecondName(const QString& path, const QString& second) {
+    if (!ownStep()) return false;
+    std::error_code ec;
+    std::filesystem::create_hard_link(std::filesystem::path(fsName(path).toStdString()),
+                                      std::filesystem::path(fsName(second).toStdString()), ec);
+    return !ec || QFile::copy(path, second);
+}
+
+// Undoing a step must not fail under the tests' fault: it is what keeps the folder as it was.
+bool renameBack(const QString& from, const QString& to) {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(fsName(from).toStdString()),
+                            std::filesystem::path(fsName(to).toStdString()), ec);
+    return !ec;
+}
+
 // Upgrades a staged ledger of an earlier version in place (nothing else has it open). A failing
 // disk makes it Failed; a file whose steps or result do not fit our schema makes it Refused.
 FileOutcome upgradeStaged(const QString& path) {
@@ -185,11 +223,12 @@ FileOutcome upgradeStaged(const QString& path) {
 }
 
 FileOutcome replaceLedger(store::Tdmod1& dm, const QString& programDir, const QString& source,
-                          const QString& safetyCopy) {
+                          const QString& safetyCopy, QString* refusal) {
     if (!QFileInfo::exists(source)) return FileOutcome::Missing;
     try {
         store::checkLedgerFile(source, store::Integrity::Verify, store::Versions::Upgradable);
-    } catch (const store::DbError&) {
+    } catch (const store::DbError& e) {
+        if (refusal) *refusal = e.text();
         return FileOutcome::Refused;
     }
     const QString ledger = dm.path();
@@ -269,24 +308,50 @@ std::optional<QString> lastBackupTime(const QString& programDir) {
 FileOutcome backupLedger(store::Tdmod1& dm, const QString& programDir, const QString& timeText) {
     sqlite3* live = handleOf(dm.con1());
     if (!live || !QDir(programDir).mkpath(QStringLiteral("backdatabase"))) return FileOutcome::Failed;
-    // The time is prepared first and lands only after the backup did: the two always agree.
-    QSaveFile time(backupTimePath(programDir));
-    if (!time.open(QIODevice::WriteOnly)) return FileOutcome::Failed;
-    time.write((timeText + QLatin1Char('\n')).toUtf8());
-    if (!snapshotOver(live, backupPath(programDir), store::Integrity::Verify)) {
-        time.cancelWriting();
+    const QString backup = backupPath(programDir);
+    const QString timeFile = backupTimePath(programDir);
+    // Both new files are made whole and flushed beside their names before either takes its name.
+    Staging time(timeFile);
+    if (!time.ok() || !writeSynced(time.path(), (timeText + QLatin1Char('\n')).toUtf8()))
+        return FileOutcome::Failed;
+    Staging snapshot(backup);
+    if (!snapshot.ok() || !copyDatabase(live, snapshot.path()) || !syncPath(snapshot.path()))
+        return FileOutcome::Failed;
+    try {
+        store::checkLedgerFile(snapshot.path(), store::Integrity::Verify);
+    } catch (const store::DbError&) {
         return FileOutcome::Failed;
     }
-    return time.commit() ? FileOutcome::Done : FileOutcome::Failed;
+    // The earlier backup keeps a second name until the new time has landed too: a time that cannot
+    // take its name puts the earlier backup back, so that the backup and its time always agree.
+    const QString earlier = backup + QStringLiteral(".earlier");
+    QFile::remove(earlier);
+    const bool hadEarlier = QFileInfo::exists(backup);
+    if (hadEarlier && !keepUnderSecondName(backup, earlier)) return FileOutcome::Failed;
+    const auto dropEarlier = [&] {
+        QFile::remove(earlier);
+        syncPath(QFileInfo(backup).absolutePath());
+    };
+    if (!snapshot.moveOver(backup)) {
+        dropEarlier();
+        return FileOutcome::Failed;
+    }
+    if (!time.moveOver(timeFile)) {
+        const bool back = hadEarlier ? renameBack(earlier, backup) : QFile::remove(backup);
+        if (back) dropEarlier();
+        return FileOutcome::Failed;
+    }
+    dropEarlier();
+    return FileOutcome::Done;
 }
 
-FileOutcome restoreLedger(store::Tdmod1& dm, const QString& programDir) {
-    return replaceLedger(dm, programDir, backupPath(programDir), beforeRestorePath(programDir));
+FileOutcome restoreLedger(store::Tdmod1& dm, const QString& programDir, QString* refusal) {
+    return replaceLedger(dm, programDir, backupPath(programDir), beforeRestorePath(programDir), refusal);
 }
 
-FileOutcome initialiseLedger(store::Tdmod1& dm, const QString& programDir) {
+FileOutcome initialiseLedger(store::Tdmod1& dm, const QString& programDir, QString* refusal) {
     return replaceLedger(dm, programDir, store::Tdmod1::templatePath(programDir),
-                         beforeInitialisePath(programDir));
+                         beforeInitialisePath(programDir), refusal);
 }
 
 void openLedger(store::Tdmod1& dm, const QString& programDir) {
@@ -307,5 +372,15 @@ void openLedger(store::Tdmod1& dm, const QString& programDir) {
         throw UpgradeFailed(e.text(), e.code());
     }
 }
+
+namespace testing {
+void failFileStep(int k) {
+    failingStep = k;
+    stepsCounted = 0;
+}
+int fileSteps() {
+    return stepsCounted;
+}
+} // namespace testing
 
 } // namespace admin

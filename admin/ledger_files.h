@@ -38,8 +38,8 @@ enum class FileOutcome {
 };
 
 // Takes a consistent snapshot of the open ledger (the connection stays open) into the backup slot
-// and records timeText as the only line of the backup time file. On failure the earlier backup and
-// its time stay as they were.
+// and records timeText as the only line of the backup time file. Both land, or on failure the
+// earlier backup and its time stay as they were.
 FileOutcome backupLedger(store::Tdmod1& dm, const QString& programDir, const QString& timeText);
 
 // Why a ledger of an earlier version could not be upgraded (the snapshot could not be written, a
@@ -61,10 +61,20 @@ void openLedger(store::Tdmod1& dm, const QString& programDir);
 // data module is closed for the replacement and always opened again on the ledger then in place;
 // the shared lists run their statements again. The backup time file is not touched. A backup of an
 // earlier version is upgraded in its staged copy and checked again before it takes the ledger's
-// place; one of a newer version is refused.
-FileOutcome restoreLedger(store::Tdmod1& dm, const QString& programDir);
+// place; one of a newer version is refused. When the backup is Refused, refusal (if given) receives
+// the ledger check's reason, naming the file.
+FileOutcome restoreLedger(store::Tdmod1& dm, const QString& programDir, QString* refusal = nullptr);
 
 // The same from the pristine template, keeping the current ledger as before-initialise.ysn.
-FileOutcome initialiseLedger(store::Tdmod1& dm, const QString& programDir);
+FileOutcome initialiseLedger(store::Tdmod1& dm, const QString& programDir, QString* refusal = nullptr);
+
+namespace testing {
+// The program's own file steps (writing and flushing the backup time, keeping the earlier backup,
+// the renames) count from 1 after this call, and the k-th fails like a failing disk; 0 lets every
+// step through. The engine's own writes are failed through a test VFS instead.
+void failFileStep(int k);
+// Steps counted since failFileStep().
+int fileSteps();
+} // namespace testing
 
 } // namespace admin

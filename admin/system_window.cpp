@@ -5,18 +5,19 @@
 #include "admin/ledger_files.h"
 #include "admin/user_ops.h"
 #include "app/login_window.h"
+#include "exports/export_ui.h"
 #include "reports/main_window.h"
 #include "store/clock.h"
 #include "store/db.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
+#include "ui/busy_cursor.h"
 #include "ui/dashboard.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
 #include "ui/locale_text.h"
 #include "ui/window_style.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
@@ -27,14 +28,11 @@ const QString kBackupFailed = QStringLiteral("亲！~数据库备份失败了！
 const QString kRestoreFailed = QStringLiteral("亲！~数据库恢复失败了！");
 const QString kInitialiseFailed = QStringLiteral("亲！~初始化失败了！");
 
-// The busy cursor while a whole-file operation blocks the window.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
+// A refused file gets the check's reason on a second line: the user learns what is wrong with it
+// (another version, damaged, not a ledger at all).
+QString withReason(const QString& failure, const QString& reason) {
+    return reason.isEmpty() ? failure : failure + QLatin1Char('\n') + reason;
+}
 
 QString programDir() {
     return admin::programDirOf(*store::dmod1);
@@ -47,6 +45,12 @@ Tsysfrm::Tsysfrm(QWidget* owner) : QDialog(owner), form(std::make_unique<Ui::Tsy
     form->lamp->timer()->setObjectName(QStringLiteral("tmr1"));
     for (QLineEdit* e : {form->edt2, form->edt3, form->edt4})
         e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    // Each box is named after its own label (a screen reader would otherwise give all three the
+    // group's title).
+    form->lbl5->setBuddy(form->edt1);
+    form->lbl6->setBuddy(form->edt2);
+    form->lbl7->setBuddy(form->edt3);
+    form->lbl9->setBuddy(form->edt4);
 
     pm1 = new QMenu(this);
     pm1->setObjectName(QStringLiteral("pm1"));
@@ -67,6 +71,7 @@ Tsysfrm::Tsysfrm(QWidget* owner) : QDialog(owner), form(std::make_unique<Ui::Tsy
     connect(form->chk2, &QCheckBox::clicked, this, ui::guarded([this] { chk2Click(); }));
     connect(form->chk3, &QCheckBox::clicked, this, ui::guarded([this] { chk3Click(); }));
     connect(form->chk4, &QCheckBox::clicked, this, ui::guarded([this] { chk4Click(); }));
+    exports::addLedgerExport(this);
     ui::guarded([this] { FormCreate(); })();
 }
 
@@ -98,13 +103,17 @@ QString Tsysfrm::initialisedCaption() {
 void Tsysfrm::FormCreate() {
     ui::applyStandardStyle(this);
     form->mmo1->setPlainText(memoLines().join(QLatin1Char('\n')));
-    const admin::User user = admin::readUser(store::dmod1->con1());
-    storedPassword_ = user.storedPassword;
-    form->lbl2->setText(user.name);
+    readLedgerValues();
     if (const std::optional<QString> time = admin::lastBackupTime(programDir()))
         showBackupTime(*time);
     else
         form->lbl8->setText(QStringLiteral("亲！~您尚未备份数据库……"));
+}
+
+void Tsysfrm::readLedgerValues() {
+    const admin::User user = admin::readUser(store::dmod1->con1());
+    storedPassword_ = user.storedPassword;
+    form->lbl2->setText(user.name);
     form->chk4->setChecked(admin::welcomeSwitch(store::dmod1->con1()));
 }
 
@@ -137,22 +146,28 @@ void Tsysfrm::btn2Click() {
         form->edt2->setFocus();
         return;
     }
-    if (form->edt3->text().isEmpty()) {
+    // Judged as they will be stored: the login trims what is typed, so blanks alone would store
+    // the empty password, and " abc" is the same password as "abc".
+    const QString fresh = store::trimmedText(form->edt3->text());
+    const QString confirmation = store::trimmedText(form->edt4->text());
+    if (fresh.isEmpty()) {
         ui::warn(QStringLiteral("亲！~密码不能设置为空！"));
         form->edt3->setFocus();
         return;
     }
-    if (form->edt4->text().isEmpty()) {
+    if (confirmation.isEmpty()) {
         ui::warn(QStringLiteral("亲！~确认密码不能设置为空！"));
         form->edt4->setFocus();
         return;
     }
-    if (form->edt3->text() != form->edt4->text()) {
+    if (fresh != confirmation) {
         ui::warn(QStringLiteral("新密码和确认密码不一致，请重新输入！"));
         form->edt3->setFocus();
         return;
     }
-    admin::setPassword(store::dmod1->con1(), store::trimmedText(form->edt3->text()));
+    admin::setPassword(store::dmod1->con1(), fresh);
+    // The next change in this window checks against the password now stored.
+    storedPassword_ = store::scramble(fresh);
     ui::inform(QStringLiteral("亲！~密码更新成功，请牢记新的密码！"));
     form->edt2->clear();
     form->edt3->clear();
@@ -166,8 +181,11 @@ void Tsysfrm::btn5Click() {
         return;
     store::Tdmod1& dm = *store::dmod1;
     const admin::ListStatements lists = admin::listStatements(dm);
-    admin::clearLedger(dm.con1());
-    admin::reopenLists(dm, lists);
+    {
+        ui::BusyCursor busy;
+        admin::clearLedger(dm.con1());
+        admin::reopenLists(dm, lists);
+    }
     ui::triggerDashboardRefresh();
     ui::inform(QStringLiteral("亲！~数据库清空完成！"));
 }
@@ -177,7 +195,7 @@ void Tsysfrm::btn6Click() {
     const QString time = ui::shortDateText(now.date()) + QStringLiteral(" / ") + ui::longTimeText(now.time());
     admin::FileOutcome outcome;
     {
-        BusyCursor busy;
+        ui::BusyCursor busy;
         outcome = admin::backupLedger(*store::dmod1, programDir(), time);
     }
     if (outcome != admin::FileOutcome::Done) return ui::inform(kBackupFailed);
@@ -194,13 +212,17 @@ void Tsysfrm::btn7Click() {
             ui::Icon::Warning))
         return;
     admin::FileOutcome outcome;
+    QString refusal;
     {
-        BusyCursor busy;
-        outcome = admin::restoreLedger(*store::dmod1, programDir());
+        ui::BusyCursor busy;
+        outcome = admin::restoreLedger(*store::dmod1, programDir(), &refusal);
     }
     // The ledger in place changed or not, the figures are read again from it.
     ui::triggerDashboardRefresh();
-    if (outcome != admin::FileOutcome::Done) return ui::inform(kRestoreFailed);
+    if (outcome != admin::FileOutcome::Done) return ui::inform(withReason(kRestoreFailed, refusal));
+    // The restored ledger has its own user, password and welcome switch.
+    readLedgerValues();
+    setMainCaption(renamedCaption(form->lbl2->text()));
     ui::inform(QStringLiteral("恭喜！~数据库恢复成功！"));
 }
 
@@ -210,12 +232,13 @@ void Tsysfrm::btn8Click() {
                                ui::Icon::Warning))
         return;
     admin::FileOutcome outcome;
+    QString refusal;
     {
-        BusyCursor busy;
-        outcome = admin::initialiseLedger(*store::dmod1, programDir());
+        ui::BusyCursor busy;
+        outcome = admin::initialiseLedger(*store::dmod1, programDir(), &refusal);
     }
     ui::triggerDashboardRefresh();
-    if (outcome != admin::FileOutcome::Done) return ui::inform(kInitialiseFailed);
+    if (outcome != admin::FileOutcome::Done) return ui::inform(withReason(kInitialiseFailed, refusal));
     setMainCaption(initialisedCaption());
     form->lbl2->setText(QStringLiteral("admin"));
     ui::inform(QStringLiteral("亲！~初始化成功！用户名：admin,密码：302514,软件即将关闭，请重新启动！"));

@@ -29,6 +29,8 @@ public:
 
 private:
     void FormCreate();
+    // The user name, the stored password and the welcome switch of the ledger in place.
+    void readLedgerValues();
     void btn1Click();
     void btn2Click();
     void btn5Click();
@@ -43,5 +45,5 @@ private:
     void setMainCaption(const QString& caption);
 
     std::unique_ptr<Ui::Tsysfrm> form;
-    QString storedPassword_; // as read at opening: a second change must give this one as the old one
+    QString storedPassword_; // the scramble stored in the ledger, as last read or written
 };

@@ -59,6 +59,13 @@ void Tloginfrm::FormCreate() {
     tmr1->start();
 }
 
+// Shown again after the welcome window, or after the main window hid it: a user who has not typed
+// a name yet starts typing it.
+void Tloginfrm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (ui->edt1->text().isEmpty()) ui->edt1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void Tloginfrm::tmr1Timer() {
     tmr1->stop();
     if (!QFileInfo::exists(store::Tdmod1::dataFilePath(programDir_))) {

@@ -3,7 +3,7 @@
 #include "app/startup.h"
 #include "platform/display.h"
 #include "platform/instance_lock.h"
-#include "platform/program_folder.h"
+#include "store/program_folder.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -44,5 +44,5 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/yunshan.svg")));
     platform::LockFileInstanceLock lock;
     if (!app::claimSingleInstance(lock)) return 0;
-    return app::run(application, platform::programFolder(QStringLiteral(YUNSHAN_INSTALLED_DATA)));
+    return app::run(application, store::programFolder(QStringLiteral(YUNSHAN_INSTALLED_DATA)));
 }

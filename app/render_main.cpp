@@ -4,6 +4,7 @@
 #include "store/dmod1.h"
 #include "store/sample_ledger.h"
 #include "ui/dialogs.h"
+#include "ui/locale_text.h"
 #include "ui/render.h"
 #include "ui/window_style.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(ui::appTitle());
     QApplication::setFont(ui::programFont(10));
+    ui::useProgramLocale();
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s TEMPLATE OUTDIR\n", argv[0]);
         return 2;
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
     renderEntriesWindows(ctx);
     renderLoansWindows(ctx);
     renderSearchWindows(ctx);
+    renderExportsWindows(ctx);
     ui::setDialogs(nullptr);
     std::printf("windows rendered into %s\n", qPrintable(outDir));
     return 0;

@@ -11,6 +11,7 @@
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/dialogs.h"
+#include "ui/locale_text.h"
 #include "ui/window_style.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ bool claimSingleInstance(platform::InstanceLock& lock) {
 
 int run(QApplication& application, const QString& programDir) {
     application.setFont(ui::programFont(10));
+    ui::useProgramLocale();
     platform::installPlatformServices();
 
     const QString dataFile = store::Tdmod1::dataFilePath(programDir);

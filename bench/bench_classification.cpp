@@ -22,8 +22,8 @@ QString s(const char* text) {
 void renameBothWays(const QSqlDatabase& db, bool category, const QString& from, const QString& to) {
     const entries::ClassificationTables& t = entries::expenseTables();
     const auto rename = [&](const QString& a, const QString& b) {
-        const entries::ClassOutcome o =
-            category ? entries::renameCategory(db, t, a, b) : entries::renameSubcategory(db, t, a, b);
+        const entries::ClassOutcome o = category ? entries::renameCategory(db, t, a, b)
+                                                 : entries::renameSubcategory(db, t, s("饮食"), a, b);
         if (o != entries::ClassOutcome::Done)
             throw store::DbError(QStringLiteral("rename %1 refused").arg(a));
     };
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     if (entries::categories(db, t).contains(s("饮食X")))
         (void)entries::renameCategory(db, t, s("饮食X"), s("饮食"));
     if (!entries::subcategories(db, t, s("饮食")).contains(s("饮食甲")))
-        (void)entries::renameSubcategory(db, t, s("饮食甲X"), s("饮食甲"));
+        (void)entries::renameSubcategory(db, t, s("饮食"), s("饮食甲X"), s("饮食甲"));
     const auto count = [&](const char* where) {
         return store::scalar(db, QStringLiteral("SELECT COUNT(*) FROM 收支表 WHERE %1").arg(s(where)))
             .toLongLong();

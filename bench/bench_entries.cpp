@@ -87,7 +87,7 @@ void registerAll(const QSqlDatabase& db) {
             QStringLiteral("ScrollWholeListing/%1").arg(kindName(kind)).toUtf8().constData(),
             [kind](benchmark::State& state) {
                 double slowest = 0, slowestCpu = 0;
-                qint64 steps = 0, over = 0;
+                qint64 steps = 0, over = 0, overCpu = 0;
                 for (auto _ : state) {
                     auto w = openBrowser(kind);
                     w->findChild<QCheckBox*>(QStringLiteral("chk1"))->click();
@@ -107,6 +107,7 @@ void registerAll(const QSqlDatabase& db) {
                         slowest = std::max(slowest, ms);
                         slowestCpu = std::max(slowestCpu, cpuMs() - cpu0);
                         over += ms > 16 ? 1 : 0;
+                        overCpu += cpuMs() - cpu0 > 16 ? 1 : 0;
                         if (qEnvironmentVariableIsSet("YUNSHAN_BENCH_TRACE") && cpuMs() - cpu0 > 16)
                             std::fprintf(stderr, "step %lld rows %d cpu %.1f\n", steps,
                                          w->grid()->model()->rowCount(), cpuMs() - cpu0);
@@ -117,6 +118,7 @@ void registerAll(const QSqlDatabase& db) {
                 state.counters["slowest_step_ms"] = slowest;
                 state.counters["slowest_step_cpu_ms"] = slowestCpu;
                 state.counters["steps_over_16ms"] = double(over);
+                state.counters["steps_over_16ms_cpu"] = double(overCpu);
                 state.counters["steps"] = double(steps);
                 state.counters["peak_rss_MiB"] = bench::peakRssMiB();
             })

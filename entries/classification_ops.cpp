@@ -102,13 +102,15 @@ ClassOutcome addSubcategory(const QSqlDatabase& db, const ClassificationTables& 
     return ClassOutcome::Done;
 }
 
-ClassOutcome renameSubcategory(const QSqlDatabase& db, const ClassificationTables& t, const QString& oldName,
-                               const QString& newName) {
+ClassOutcome renameSubcategory(const QSqlDatabase& db, const ClassificationTables& t, const QString& category,
+                               const QString& oldName, const QString& newName) {
     store::Transaction tx(db);
-    // Looking under every Category keeps the rename below from ever meeting a pair that exists.
-    if (exists(db, sql("SELECT 1 FROM {S} WHERE {S} = ?", t), {newName})) return ClassOutcome::Duplicate;
-    if (!exists(db, sql("SELECT 1 FROM {S} WHERE {S} = ?", t), {oldName})) return ClassOutcome::Missing;
-    store::exec(db, sql("UPDATE {S} SET {S} = ? WHERE {S} = ?", t), {newName, oldName});
+    const QString pair = sql("SELECT 1 FROM {S} WHERE {C} = ? AND {S} = ?", t);
+    if (exists(db, pair, {category, newName})) return ClassOutcome::Duplicate;
+    if (!exists(db, pair, {category, oldName})) return ClassOutcome::Missing;
+    // The entries follow through the pair's foreign key; the same name under another Category is
+    // another Subcategory and keeps its name.
+    store::exec(db, sql("UPDATE {S} SET {S} = ? WHERE {C} = ? AND {S} = ?", t), {newName, category, oldName});
     tx.commit();
     return ClassOutcome::Done;
 }

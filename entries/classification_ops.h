@@ -1,7 +1,8 @@
 // The two-level classification of income and expense: Categories and the Subcategories inside them.
 // Each writing operation runs in one transaction and re-checks its own duplicate and usage rules
 // inside it. The cascades (a Category's rename reaching its Subcategories and the entries, its delete
-// taking its Subcategories, a Subcategory's rename reaching the entries) are the schema's foreign keys.
+// taking its Subcategories, a Subcategory's rename reaching the entries filed under it) are the
+// schema's foreign keys.
 #pragma once
 
 #include <QSqlDatabase>
@@ -60,11 +61,12 @@ bool subcategoryInUse(const QSqlDatabase& db, const ClassificationTables& t, con
 [[nodiscard]] ClassOutcome addSubcategory(const QSqlDatabase& db, const ClassificationTables& t,
                                           const QString& category, const QString& name);
 
-// Renames every Subcategory that bears the old name, under whatever Category it stands, and the
-// entries that name those rows. Refuses Duplicate when the new name stands under any Category, and
-// Missing when no row bears the old name.
+// Renames one Subcategory of a Category and the entries filed under that pair; a Subcategory of the
+// same name under another Category, and its entries, stay as they are. Refuses Duplicate when the
+// new name stands under this Category (the old one included) and Missing when the pair is gone.
 [[nodiscard]] ClassOutcome renameSubcategory(const QSqlDatabase& db, const ClassificationTables& t,
-                                             const QString& oldName, const QString& newName);
+                                             const QString& category, const QString& oldName,
+                                             const QString& newName);
 
 // Deletes one Subcategory of a Category. Refuses InUse while any entry names the pair, and Missing
 // when the pair is gone.

@@ -3,6 +3,7 @@
 
 #include "store/dmod1.h"
 #include "store/ledger.h"
+#include "ui/busy_cursor.h"
 #include "ui/dashboard.h"
 #include "ui/guard.h"
 #include "ui/window_style.h"
@@ -174,8 +175,13 @@ void ClassificationWindow::btn2Click() {
     const QString name = store::trimmedText(answer);
     // The old name padded with blanks goes on, and is refused as taken.
     if (name.isEmpty() || answer == oldName) return;
-    if (renameCategory(ledger(), kind.tables, oldName, name) == ClassOutcome::Duplicate)
-        ui::warn(kind.categoryTakenOnRename);
+    ClassOutcome outcome;
+    {
+        // The new name is carried into every entry filed under the Category: seconds on a large ledger.
+        ui::BusyCursor busy;
+        outcome = renameCategory(ledger(), kind.tables, oldName, name);
+    }
+    if (outcome == ClassOutcome::Duplicate) ui::warn(kind.categoryTakenOnRename);
     refillCategories();
     selectRow(form->lst1, row);
 }
@@ -221,7 +227,12 @@ void ClassificationWindow::btn5Click() {
     const QString answer = ask(kind.renameSubcategoryCaption, kind.renameSubcategoryPrompt, oldName);
     const QString name = store::trimmedText(answer);
     if (name.isEmpty() || answer == oldName) return;
-    if (renameSubcategory(ledger(), kind.tables, oldName, name) == ClassOutcome::Duplicate)
+    ClassOutcome outcome;
+    {
+        ui::BusyCursor busy;
+        outcome = renameSubcategory(ledger(), kind.tables, category, oldName, name);
+    }
+    if (outcome == ClassOutcome::Duplicate)
         ui::dialogs().message(ui::ownTitle(), kind.subcategoryTakenOnRename,
                               kind.subcategoryTakenOnRenameIcon);
     refillSubcategories(category);

@@ -4,10 +4,12 @@
 #include "entries/entry_correct_window.h"
 #include "entries/entry_list_model.h"
 #include "entries/entry_record_window.h"
+#include "exports/export_ui.h"
 #include "store/clock.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/dashboard.h"
+#include "ui/double_click.h"
 #include "ui/footer_grid.h"
 #include "ui/guard.h"
 #include "ui/locale_text.h"
@@ -58,6 +60,8 @@ void TEntryBrowser::buildForm() {
     btn3 = named(new QPushButton(twin_.deleteButton, this), "btn3");
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {btn1, btn2, btn3}) {
+        // No default button: Enter in the grid or a filter must not open a window.
+        b->setAutoDefault(false);
         b->setMinimumSize(84, 30);
         buttons->addWidget(b);
     }
@@ -76,6 +80,8 @@ void TEntryBrowser::buildForm() {
         d->setCalendarPopup(true);
         d->setDisplayFormat(ui::shortDateFormat());
     }
+    dtp1->setAccessibleName(QStringLiteral("起始日期"));
+    dtp2->setAccessibleName(QStringLiteral("截止日期"));
     auto* g2 = new QHBoxLayout(grp2);
     g2->addWidget(chk1);
     g2->addWidget(dtp1, 1);
@@ -97,6 +103,9 @@ void TEntryBrowser::buildForm() {
     g4->addWidget(cbb2, 1);
     for (QComboBox* c : {cbb1, cbb2})
         c->setMinimumWidth(110);
+    // Their check boxes say what the drop-downs choose; a screen reader names them the same.
+    cbb1->setAccessibleName(entries::columnsOf(twin_.kind).category);
+    cbb2->setAccessibleName(entries::columnsOf(twin_.kind).subcategory);
 
     auto* filters = new QGridLayout(grp1);
     filters->addWidget(lbl1, 0, 0, 1, 3);
@@ -123,6 +132,8 @@ void TEntryBrowser::buildForm() {
         {QStringLiteral("备注"), twin_.remarkWidth, QString(),
          FooterCell::count(twin_.countFormat).align(Qt::AlignCenter).colors(kMaroon).boldFont()},
     });
+    dbgrdh->setListName(twin_.kind == entries::Kind::Income ? QStringLiteral("收入记录")
+                                                            : QStringLiteral("支出记录"));
     dbgrdh->setMinimumSize(14 + 500 + twin_.remarkWidth + 20, 330);
     list_ = new entries::EntryListModel(this);
     list_->setObjectName(twin_.kind == entries::Kind::Income ? QStringLiteral("qrysr")
@@ -142,6 +153,7 @@ void TEntryBrowser::buildForm() {
     QAction* add = pm1->addAction(QStringLiteral("添加"));
     QAction* edit = pm1->addAction(QStringLiteral("修改"));
     QAction* del = pm1->addAction(QStringLiteral("删除"));
+    exports::enableListExport(dbgrdh, pm1, [this] { return exportName(); });
     pm2 = named(new QMenu(this), "pm2");
     QAction* closeWindow = pm2->addAction(QStringLiteral("关闭窗口"));
     QTableView* view = dbgrdh->view();
@@ -158,7 +170,7 @@ void TEntryBrowser::buildForm() {
     connect(add, &QAction::triggered, this, ui::guarded([this] { btn1Click(); }));
     connect(edit, &QAction::triggered, this, ui::guarded([this] { btn2Click(); }));
     connect(del, &QAction::triggered, this, ui::guarded([this] { btn3Click(); }));
-    connect(view, &QAbstractItemView::doubleClicked, this, ui::guarded([this] { btn2Click(); }));
+    ui::onDoubleClick(view, ui::guarded([this] { btn2Click(); }));
     connect(closeWindow, &QAction::triggered, this, ui::guarded([this] { close(); }));
 
     const auto relist = ui::guarded([this] {
@@ -177,8 +189,10 @@ void TEntryBrowser::buildForm() {
 
 void TEntryBrowser::FormCreate() {
     const QDate today = store::clock().today();
+    // The whole month: an entry dated later this month counts in the dashboard's month figure, so
+    // the list shows it too and its footer equals that figure.
     dtp1->setDate(QDate(today.year(), today.month(), 1));
-    dtp2->setDate(today);
+    dtp2->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
     chk1->setChecked(true);
     chk3->setEnabled(false);
     cbb2->setEnabled(false);
@@ -224,6 +238,15 @@ entries::ListFilter TEntryBrowser::filter() const {
     f.bySubcategory = chk2->isChecked() && chk3->isChecked();
     f.subcategory = cbb2->currentText();
     return f;
+}
+
+QString TEntryBrowser::exportName() const {
+    const entries::ListFilter f = filter();
+    QStringList parts{windowTitle()};
+    if (f.byDate) parts << f.from.toString(Qt::ISODate) << f.to.toString(Qt::ISODate);
+    if (f.byCategory) parts << f.category;
+    if (f.bySubcategory) parts << f.subcategory;
+    return parts.join(QLatin1Char('_'));
 }
 
 void TEntryBrowser::dtp2Change() {

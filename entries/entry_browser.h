@@ -40,6 +40,8 @@ private:
     void buildForm();
     void FormCreate();
     void cbb1Change();
+    // The proposed name of an export: the caption and the filters in force.
+    QString exportName() const;
     void chk2Click();
     void btn1Click();
     void btn2Click();

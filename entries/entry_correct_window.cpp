@@ -77,7 +77,9 @@ void TEntryCorrectionWindow::buildForm() {
     if (twin_.showsBalance) {
         lbl7 = named(new QLabel(this), QStringLiteral("lbl7"));
         lbl7->setStyleSheet(QStringLiteral("color:#c00000;font-weight:bold;"));
-        fields->addWidget(label(QStringLiteral("结算账户余额："), "lbl8"), row, 0);
+        QLabel* lbl8 = label(QStringLiteral("结算账户余额："), "lbl8");
+        lbl8->setBuddy(lbl7);
+        fields->addWidget(lbl8, row, 0);
         fields->addWidget(lbl7, row++, 1);
     }
     field(QStringLiteral("备注信息："), "lbl6", remark);

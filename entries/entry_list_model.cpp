@@ -11,7 +11,9 @@
 namespace entries {
 
 namespace {
-constexpr int kKeyChunk = 2048;
+// Keys are read a short way ahead of the rows asked for: a step of the scroll that needs new keys
+// reads a few hundred, well inside a frame, rather than thousands at once.
+constexpr int kKeysAhead = 256;
 constexpr int kPageRows = 64;
 constexpr int kPagesKept = 32;
 } // namespace
@@ -71,7 +73,7 @@ void EntryListModel::list(const QSqlDatabase& db, Kind kind, const ListFilter& f
     if (!error_.isEmpty()) throw store::DbError(error_, errorCode_);
 }
 
-void EntryListModel::readKeys() const {
+void EntryListModel::readKeys(int count) const {
     QString sql = QStringLiteral("SELECT id, 日期 FROM 收支表 WHERE %1").arg(where_);
     QVariantList params = params_;
     if (!ids_.isEmpty()) {
@@ -80,26 +82,25 @@ void EntryListModel::readKeys() const {
         sql += QStringLiteral(" AND 日期 <= ? AND (日期 < ? OR id < ?)");
         params << lastDate_ << lastDate_ << ids_.last();
     }
-    sql += QStringLiteral(" ORDER BY 日期 DESC, id DESC LIMIT %1").arg(kKeyChunk);
+    sql += QStringLiteral(" ORDER BY 日期 DESC, id DESC LIMIT %1").arg(count);
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw store::DbError(q.lastError());
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params.at(i));
     if (!q.exec()) throw store::DbError(q.lastError());
-    QList<qint64> ids;
-    ids.reserve(kKeyChunk);
+    const qsizetype before = ids_.size();
     while (q.next()) {
-        ids << q.value(0).toLongLong();
+        ids_ << q.value(0).toLongLong();
         lastDate_ = q.value(1).toString();
     }
-    exhausted_ = ids.size() < kKeyChunk;
-    ids_ += ids;
+    exhausted_ = ids_.size() - before < count;
 }
 
 bool EntryListModel::keysUpTo(int r) const {
-    while (r >= ids_.size() && !exhausted_)
-        readKeys();
+    // One statement however far the grid jumped (a drag of the scroll bar to the end), so a jump
+    // costs one pass over the keys in between rather than many small statements.
+    if (r >= ids_.size() && !exhausted_) readKeys(int(r - ids_.size()) + 1 + kKeysAhead);
     return r < ids_.size();
 }
 
@@ -116,7 +117,7 @@ void EntryListModel::fetchMore(const QModelIndex&) {
     // must not leave the reset half done; list() reports it afterwards.
     if (!settingQuery_ || !listing_) return;
     try {
-        readKeys();
+        readKeys(kKeysAhead);
         QSqlQuery q(db_);
         q.setForwardOnly(true);
         if (!q.prepare(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(%1), 0) FROM 收支表 WHERE %2")
@@ -127,6 +128,9 @@ void EntryListModel::fetchMore(const QModelIndex&) {
         if (!q.exec() || !q.next()) throw store::DbError(q.lastError());
         total_ = q.value(0).toInt();
         sum_ = q.value(1).toLongLong();
+        // The keys of the whole listing fit in one block of a few megabytes, reserved (not yet
+        // touched) now, so that reading more never copies the keys already read.
+        ids_.reserve(total_);
     } catch (const store::DbError& e) {
         total_ = int(ids_.size());
         exhausted_ = true;

@@ -36,7 +36,8 @@ private:
     void forget();
     // Reads keys until row r has one (or the listing ends); false when it has none.
     bool keysUpTo(int r) const;
-    void readKeys() const;
+    // Reads the next count keys of the listing (fewer at its end).
+    void readKeys(int count) const;
     const QVariantList& row(int r) const;
 
     QSqlDatabase db_;

@@ -56,6 +56,8 @@ void TEntryRecordWindow::buildForm() {
     lst2 = named(new QListWidget(this), QStringLiteral("lst2"));
     for (QListWidget* l : {lst1, lst2})
         l->setMinimumSize(170, 150);
+    lbl2->setBuddy(lst1);
+    lbl3->setBuddy(lst2);
     QLabel* lbl1 = label(QStringLiteral("日    期："), "lbl1");
     dtp1 = named(new QDateEdit(this), QStringLiteral("dtp1"));
     dtp1->setCalendarPopup(true);
@@ -89,7 +91,9 @@ void TEntryRecordWindow::buildForm() {
     if (twin_.showsBalance) {
         lbl7 = named(new QLabel(this), QStringLiteral("lbl7"));
         lbl7->setStyleSheet(QStringLiteral("color:#c00000;font-weight:bold;"));
-        fields->addWidget(label(QStringLiteral("结算账户余额："), "lbl8"), row, 0);
+        QLabel* lbl8 = label(QStringLiteral("结算账户余额："), "lbl8");
+        lbl8->setBuddy(lbl7);
+        fields->addWidget(lbl8, row, 0);
         fields->addWidget(lbl7, row++, 1);
     }
     field(lbl6, edt2);

@@ -32,18 +32,6 @@ namespace {
 const QStringList fieldsFirst = {"edt1", "edt2", "edt3", "cbb1", "dtp1"};
 
 // The correct windows keep a frame of their own and open at one place on the screen.
-class PlaceOnShow : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Show && !o->property("yunshan_placed").toBool()) {
-            o->setProperty("yunshan_placed", true);
-            static_cast<QWidget*>(o)->move(240, 150);
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 const LoanSide& borrowingSide() {
@@ -191,9 +179,9 @@ void LoanAddWindow::btn1Click() {
     if (account.isEmpty()) return ui::warn(QStringLiteral("还没有建立资金账户，请先去添加！"));
     const QString text = edt1->text();
     const std::optional<Money> amount = ui::amountCheck(text);
-    // Positive as typed: 0.001 passes, and is stored as 0.00.
-    if (!amount || store::parseAmount(text).exactCompare(Money()) <= 0)
-        return refuseAmount(side_.addAmountRefusal);
+    // Positive as stored: 0.001 would be a loan of 0.00 that counts in the list and can never be
+    // paid back.
+    if (!amount || *amount <= Money()) return refuseAmount(side_.addAmountRefusal);
     if (side_.addRefusesOverdraw && !store::mayGive(standing_.value_or(store::AccountStanding{}), *amount))
         return refuseAmount(side_.overdrawRefusal);
     if (edt2->text().isEmpty()) {
@@ -224,7 +212,8 @@ LoanCorrectWindow::LoanCorrectWindow(QWidget* owner, const LoanSide& side, const
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
-    installEventFilter(new PlaceOnShow(this));
+    // Placed like every other window: over the main window, not at a fixed spot of the screen.
+    ui::fitWindow(this);
     connect(btn1, &QPushButton::clicked, this, ui::guarded([this] { btn1Click(); }));
     FormCreate();
 }
@@ -250,7 +239,7 @@ void LoanCorrectWindow::btn1Click() {
     const QString text = edt1->text();
     const store::AmountParse typed = store::parseAmount(text);
     const std::optional<Money> amount = ui::amountCheck(text);
-    if (!amount || typed.exactCompare(Money()) <= 0) {
+    if (!amount || *amount <= Money()) {
         ui::warn(side_.correctAmountRefusal);
         return restoreAmount(true);
     }

@@ -1,6 +1,7 @@
 // The Borrowing and Lending list windows.
 #include "loans/loan_list.h"
 
+#include "exports/export_ui.h"
 #include "loans/loan_edit.h"
 #include "loans/loan_ui.h"
 #include "loans/pay_back.h"
@@ -8,6 +9,7 @@
 #include "store/ledger.h"
 #include "ui/dashboard.h"
 #include "ui/dialogs.h"
+#include "ui/double_click.h"
 #include "ui/footer_grid.h"
 #include "ui/guard.h"
 #include "ui/locale_text.h"
@@ -86,6 +88,7 @@ LoanListWindow::LoanListWindow(QWidget* owner, const LoanListSide& side)
     const LoanTable& t = tableOf(side.kind);
     dbgrdh = form->dbgrdh;
     dbgrdh->setObjectName(side.gridName);
+    dbgrdh->setListName(side.caption);
     using ui::FooterCell;
     dbgrdh->setColumns({
         {QStringLiteral("日期"), 80, QString::fromLatin1(ui::kDateColumn),
@@ -116,6 +119,7 @@ LoanListWindow::LoanListWindow(QWidget* owner, const LoanListSide& side)
     pm1->addSeparator()->setObjectName(side.separatorName);
     QAction* pay = entry(side.payBackName, QStringLiteral("还款"));
     if (!side.trailingSeparator.isEmpty()) pm1->addSeparator()->setObjectName(side.trailingSeparator);
+    exports::enableListExport(dbgrdh, pm1);
     QTableView* view = dbgrdh->view();
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
@@ -138,15 +142,10 @@ LoanListWindow::LoanListWindow(QWidget* owner, const LoanListSide& side)
     connect(N3, &QAction::triggered, btn4, &QPushButton::click);
     connect(del, &QAction::triggered, btn2, &QPushButton::click);
     connect(pay, &QAction::triggered, btn3, &QPushButton::click);
-    connect(view, &QAbstractItemView::doubleClicked, btn4, &QPushButton::click);
+    ui::onDoubleClick(view, [this] { btn4->click(); });
 }
 
 LoanListWindow::~LoanListWindow() = default;
-
-void LoanListWindow::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) return e->accept();
-    QDialog::keyPressEvent(e);
-}
 
 void LoanListWindow::btn1Click() {
     if (side_.kind == Kind::Borrowing) {

@@ -51,7 +51,6 @@ public:
 
 protected:
     // The list has no cancel button: Esc does not close it.
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void btn1Click();

@@ -41,8 +41,9 @@ void moveAccount(const QSqlDatabase& db, const QString& account, const QString& 
                 {amount.fen(), sign * amount.fen(), account});
 }
 
+// A loan of 0.00 would count in the lists and could never be paid back.
 bool validAmount(Money m) {
-    return m >= Money() && m <= Money::limit();
+    return m > Money() && m <= Money::limit();
 }
 
 } // namespace

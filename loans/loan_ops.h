@@ -36,7 +36,7 @@ enum class Outcome {
     Done,
     NoSuchLoan,       // the id addresses no row
     NoSuchAccount,    // the named account does not exist
-    BadAmount,        // below 0 or above the amount limit (add, correct); not above 0 (pay back)
+    BadAmount,        // not above 0 or above the amount limit
     BelowReturned,    // a corrected amount below what already came back
     Overdraw,         // an account would have to give more than the balance rule allows
     PartlyReturned,   // a loan partly paid back cannot be deleted

@@ -11,14 +11,21 @@
 namespace loans {
 
 // A date picker in the program's short date format with a calendar drop-down. Tab leaves it, as it
-// leaves every other control, instead of stepping through its year, month and day.
+// leaves every other control, instead of stepping through its year, month and day; a typed "/"
+// (or any separator) moves on to the next of them, so "2026/3/8" can be typed straight in.
 class DatePicker : public QDateEdit {
     Q_OBJECT
 public:
     explicit DatePicker(QWidget* parent = nullptr);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+
+private:
+    bool stepSection_ = false;
+    // The last digit filled its part and moved on by itself: a "/" typed next belongs to that move.
+    bool movedOn_ = false;
 };
 
 // A column of a list row as money text ("100.00"), an empty text when the row has none.

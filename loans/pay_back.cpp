@@ -97,7 +97,8 @@ PayBackWindow::PayBackWindow(QWidget* owner, const PayBackSide& side, const QSql
     lblHead->setObjectName(side.headName);
     lbl1->setText(side.lead);
     lbl7->setText(side.outstandingLabel);
-    dbtxt2->setAccessibleName(side.outstandingLabel);
+    // The label shows the figure; the caption says what it is.
+    dbtxt2->setAccessibleDescription(side.outstandingLabel);
     lbl3->setText(side.amountLabel);
 
     ui::attachCalculator(edt1);

@@ -5,6 +5,7 @@
 #include "admin/admin_commands.h"
 #include "entries/classification_window.h"
 #include "entries/entry_browser.h"
+#include "exports/export_ui.h"
 #include "loans/loan_list.h"
 #include "platform/hotkey.h"
 #include "reports/statistics_window.h"
@@ -22,6 +23,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGraphicsDropShadowEffect>
 #include <QIcon>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -67,6 +69,14 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
         button->setIconSize(QSize(36, 36));
         button->setAutoRaise(true);
     }
+    // The daily commands by keyboard, Ctrl+1 onwards in toolbar order; the menus show each beside
+    // its entry. Held by the window itself, so they work whichever menu or button shows them.
+    const QList<QAction*> daily{act1, act2, act3, act4, act5, act7, act8, N9};
+    for (int i = 0; i < daily.size(); ++i) {
+        daily[i]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+        daily[i]->setShortcutContext(Qt::WindowShortcut);
+    }
+    addActions(daily);
     // Each command stays disabled until the window it opens is part of the program.
     // Classification.
     connect(act7, &QAction::triggered, this,
@@ -148,9 +158,23 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
              .colors(kMaroon)
              .boldFont()},
     });
+    DBGrideh1->setListName(QStringLiteral("资金账户"));
     // A credit account's debt stands out.
     DBGrideh1->showNegativeInRed(QStringLiteral("余额"));
+    exports::enableListExport(DBGrideh1, nullptr, [] { return QStringLiteral("资金账户"); });
     bindGrid();
+
+    // The clock draws each text twice, a dark copy one pixel below the white one; as a shadow of
+    // the white label the dark copy is no second text a screen reader would read.
+    const std::pair<QLabel*, QLabel*> engraved[] = {{lbl12, lbl10}, {lbl14, lbl9}, {lbl15, lbl11}};
+    for (auto [text, shadow] : engraved) {
+        auto* effect = new QGraphicsDropShadowEffect(text);
+        effect->setColor(QColor(0x0b, 0x24, 0x19));
+        effect->setOffset(0, 1);
+        effect->setBlurRadius(0);
+        text->setGraphicsEffect(effect);
+        shadow->hide();
+    }
 
     const QDate today = store::clock().today();
     year_ = today.year();

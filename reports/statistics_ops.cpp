@@ -49,11 +49,17 @@ QString monthTotals() {
         "FROM 收支表 WHERE 日期 BETWEEN ? AND ? GROUP BY 日期) GROUP BY 月份 ORDER BY 月份");
 }
 // One sum per name over that name's range of the kind's index, rather than a grouping that sorts
-// all the period's entries: the names come from the classification, which every entry's name is
-// bound to. A name without entries in the period has no sum (NULL) and no slice.
+// all the period's entries. The names are the entries' own, not the classification's: an entry
+// whose name is not (or no longer) a Subcategory still belongs in the pie, as it does in the totals.
+// They are read off the same index by skipping from one name to the next, one seek per name. A name
+// without entries in the period has no sum (NULL) and no slice.
 QString subcategoryShares(const EntryKind& kind) {
-    return QStringLiteral("SELECT 名称, (SELECT SUM(%2) FROM 收支表 WHERE 收支类别 = %3 AND %1 = 名称 "
-                          "AND 日期 BETWEEN ? AND ?) FROM (SELECT DISTINCT %1 AS 名称 FROM %1) ORDER BY 名称")
+    return QStringLiteral(
+               "WITH RECURSIVE 名称表(名称) AS (SELECT MIN(%1) FROM 收支表 WHERE 收支类别 = %3 "
+               "UNION ALL SELECT (SELECT MIN(%1) FROM 收支表 WHERE 收支类别 = %3 AND %1 > 名称表.名称) "
+               "FROM 名称表 WHERE 名称表.名称 IS NOT NULL) "
+               "SELECT 名称, (SELECT SUM(%2) FROM 收支表 WHERE 收支类别 = %3 AND %1 = 名称 "
+               "AND 日期 BETWEEN ? AND ?) FROM 名称表 WHERE 名称 IS NOT NULL ORDER BY 名称")
         .arg(kind.nameColumn, kind.amountColumn, kindLiteral(kind));
 }
 QString dayEntries(const EntryKind& kind) {

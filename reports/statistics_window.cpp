@@ -1,6 +1,7 @@
 // The statistics window.
 #include "reports/statistics_window.h"
 
+#include "exports/monthly_report.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/artwork.h"
@@ -225,6 +226,7 @@ TYFLTJfrm::TYFLTJfrm(QWidget* owner, const reports::ShownMonth& shown)
     // The day summary's current row drives the detail grids, as the hidden date field did.
     connect(form->dbgrdh13->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             ui::guarded([this] { dbedt1Change(); }));
+    exports::addStatisticsExports(this, shown_.year, shown_.month);
 
     ui::applyStandardStyle(this);
     // A database error is reported and the window opens with what was read before it; the chart
@@ -269,10 +271,13 @@ void TYFLTJfrm::FormCreate() {
     setFigure(form->lbl6, expense);
     const Money surplus = income - expense;
     // Red for a gain (nothing lost counts as one), green for a loss.
+    // In the style sheet, which a re-polish (the label sits in a scroll area) would otherwise
+    // answer with its own colour.
+    const QColor tone = surplus >= Money() ? QColor(Qt::red) : QColor(0x00, 0x80, 0x00);
+    form->lbl9->setStyleSheet(QStringLiteral("font-weight:bold;color:%1;").arg(tone.name()));
     QPalette pal = form->lbl9->palette();
-    pal.setColor(QPalette::WindowText, surplus >= Money() ? QColor(Qt::red) : QColor(0x00, 0x80, 0x00));
+    pal.setColor(QPalette::WindowText, tone);
     form->lbl9->setPalette(pal);
-    form->lbl9->setStyleSheet(QStringLiteral("font-weight:bold;"));
     setFigure(form->lbl9, surplus);
 
     const reports::Statistics s = reports::loadStatistics(db, shown_.year, shown_.month);
@@ -293,20 +298,20 @@ void TYFLTJfrm::buildCharts(const reports::Statistics& s) {
         months.categories << QString::number(m.month);
         months.values.push_back(m.totals);
     }
-    dbcht[0] =
-        makePie(this, QStringLiteral("dbcht1"), QStringLiteral("月度收入项目分析图表"), true, s.monthIncome);
-    dbcht[1] =
-        makePie(this, QStringLiteral("dbcht2"), QStringLiteral("月度支出项目分析图表"), true, s.monthExpense);
-    dbcht[2] = makeBars(this, QStringLiteral("dbcht3"), QStringLiteral("月度日收支分析图表"), days);
-    dbcht[3] = makeBars(this, QStringLiteral("dbcht4"), QStringLiteral("年度月收支分析图表"), months);
-    dbcht[4] =
-        makePie(this, QStringLiteral("dbcht5"), QStringLiteral("年度收入项目分析图表"), false, s.yearIncome);
-    dbcht[5] =
-        makePie(this, QStringLiteral("dbcht6"), QStringLiteral("年度支出项目分析图表"), false, s.yearExpense);
-    // The charts cover the three grids.
-    const QRect area = form->grp4->geometry().united(form->grp1->geometry()).united(form->grp2->geometry());
+    dbcht[0] = makePie(form->pnlGrids, QStringLiteral("dbcht1"), QStringLiteral("月度收入项目分析图表"), true,
+                       s.monthIncome);
+    dbcht[1] = makePie(form->pnlGrids, QStringLiteral("dbcht2"), QStringLiteral("月度支出项目分析图表"), true,
+                       s.monthExpense);
+    dbcht[2] = makeBars(form->pnlGrids, QStringLiteral("dbcht3"), QStringLiteral("月度日收支分析图表"), days);
+    dbcht[3] =
+        makeBars(form->pnlGrids, QStringLiteral("dbcht4"), QStringLiteral("年度月收支分析图表"), months);
+    dbcht[4] = makePie(form->pnlGrids, QStringLiteral("dbcht5"), QStringLiteral("年度收入项目分析图表"),
+                       false, s.yearIncome);
+    dbcht[5] = makePie(form->pnlGrids, QStringLiteral("dbcht6"), QStringLiteral("年度支出项目分析图表"),
+                       false, s.yearExpense);
+    // The charts cover the three grids: they share the grids' cells and grow with them.
     for (QChartView* v : dbcht) {
-        v->setGeometry(area);
+        form->layoutGrids->addWidget(v, 0, 0, 2, 2);
         v->viewport()->installEventFilter(this);
     }
 

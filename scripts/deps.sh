@@ -8,6 +8,7 @@ packages=(
   libx11-dev libxtst-dev
   fonts-noto-cjk
   libbenchmark-dev
+  libxlsxwriter-dev libzip-dev poppler-utils  # exports: workbooks, and reading them back in the tests
   xvfb xauth
   desktop-file-utils appstream dpkg-dev file
   clang libclang-rt-14-dev  # the fuzz target (libFuzzer)

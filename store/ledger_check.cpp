@@ -153,6 +153,12 @@ QString schemaProblem(const QSqlDatabase& db, Integrity integrity, Versions vers
             if (problems != QStringList{QStringLiteral("ok")})
                 return QStringLiteral("文件已损坏（%1）。")
                     .arg(problems.mid(0, 3).join(QStringLiteral("；")));
+            // Sound pages can still hold rows that break the ledger's links (an entry whose
+            // Subcategory is gone): the program would fail on them at the first change.
+            QSqlQuery fk = exec(db, QStringLiteral("PRAGMA foreign_key_check"));
+            if (fk.next())
+                return QStringLiteral("文件已损坏（数据表“%1”的第 %2 行引用了“%3”中不存在的记录）。")
+                    .arg(fk.value(0).toString(), fk.value(1).toString(), fk.value(2).toString());
         }
     } catch (const DbError& e) {
         return e.text();

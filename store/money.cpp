@@ -2,6 +2,7 @@
 #include "store/money.h"
 
 #include <algorithm>
+#include <string>
 
 namespace store {
 
@@ -70,44 +71,88 @@ QString Money::format(QStringView pattern) const {
     return out;
 }
 
-AmountParse parseAmount(QStringView text) {
-    AmountParse out;
-    qsizetype i = 0, n = text.size();
-    while (i < n && text[i].isSpace())
-        ++i;
-    while (n > i && text[n - 1].isSpace())
-        --n;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+namespace {
 
-    // value = digits * 10^exp10, digits without leading zeros
+// The form an input method gives a character in, folded to the one the reader judges: full-width
+// digits, signs, point and comma (the Chinese input methods' default), the ideographic full stop as
+// the decimal point; the yen sign in either width is one.
+char16_t narrow(char16_t c) {
+    if (c >= 0xFF01 && c <= 0xFF5E) c = char16_t(c - 0xFEE0); // full-width ASCII
+    switch (c) {
+    case 0x3002:
+        return u'.'; // 。
+    case 0x00A5:
+        return 0xFFE5; // ¥ -> ￥
+    default:
+        return c;
+    }
+}
+
+bool asciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+AmountParse parseAmount(QStringView typed) {
+    AmountParse out;
+    std::u16string text;
+    text.reserve(std::size_t(typed.size()));
+    for (const QChar c : typed)
+        text.push_back(narrow(c.unicode()));
+    const auto space = [](char16_t c) { return QChar(c).isSpace(); };
+    std::size_t i = 0, n = text.size();
+    while (i < n && space(text[i]))
+        ++i;
+    while (n > i && space(text[n - 1]))
+        --n;
+    // An optional sign and an optional currency sign, in either order, blanks after the currency.
+    bool negative = false, signSeen = false, currencySeen = false;
+    for (;;) {
+        if (!signSeen && i < n && (text[i] == u'+' || text[i] == u'-')) {
+            negative = text[i++] == u'-';
+            signSeen = true;
+        } else if (!currencySeen && i < n && text[i] == 0xFFE5) {
+            ++i;
+            currencySeen = true;
+            while (i < n && space(text[i]))
+                ++i;
+        } else {
+            break;
+        }
+    }
+
+    // value = digits * 10^exp10, digits without leading zeros. There is no exponent: "2e1" is a
+    // slip of the finger far more often than a way of writing 20, and would be stored as 20.00.
     QString digits;
     qint64 exp10 = 0;
     bool anyDigit = false;
-    for (; i < n && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+    // Thousands separators group the whole part in threes after a first group of one to three
+    // digits ("1,000", "12,345,678"); "12,5" stays refused, a comma is never a decimal point.
+    std::size_t group = 0;
+    bool grouped = false;
+    for (; i < n; ++i) {
+        if (text[i] == u',') {
+            if (group == 0 || (grouped ? group != 3 : group > 3)) return out;
+            grouped = true;
+            group = 0;
+            continue;
+        }
+        if (!asciiDigit(text[i])) break;
         anyDigit = true;
-        if (!digits.isEmpty() || text[i] != u'0') digits += text[i];
+        ++group;
+        if (!digits.isEmpty() || text[i] != u'0') digits += QChar(text[i]);
     }
+    if (grouped && group != 3) return out;
     if (i < n && text[i] == u'.') {
         ++i;
-        for (; i < n && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+        for (; i < n && asciiDigit(text[i]); ++i) {
             anyDigit = true;
-            if (!digits.isEmpty() || text[i] != u'0') digits += text[i];
+            if (!digits.isEmpty() || text[i] != u'0') digits += QChar(text[i]);
             --exp10;
         }
     }
-    if (!anyDigit) return out;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        bool expNegative = false;
-        if (i < n && (text[i] == u'+' || text[i] == u'-')) expNegative = text[i++] == u'-';
-        if (i >= n || !(text[i].isDigit() && text[i].unicode() < 128)) return out;
-        qint64 e = 0;
-        for (; i < n && text[i].isDigit() && text[i].unicode() < 128; ++i)
-            e = std::min<qint64>(e * 10 + (text[i].unicode() - u'0'), 1'000'000'000);
-        exp10 += expNegative ? -e : e;
-    }
-    if (i != n) return out;
+    if (!anyDigit || i != n) return out;
 
     while (digits.endsWith(QLatin1Char('0'))) { // trailing zeros only shift the exponent
         digits.chop(1);

@@ -46,7 +46,7 @@ private:
 
 // The outcome of reading typed text as an amount.
 enum class AmountStatus {
-    NotNumber, // not a decimal number at all (empty, letters, "12,5")
+    NotNumber, // not a decimal number at all (empty, letters, "12,5", "1e3")
     OverLimit, // a number beyond Money::limit() on either side of zero
     Ok,        // a number at most the limit; its value, rounded to fen, is in AmountParse::value
 };
@@ -68,9 +68,12 @@ struct AmountParse {
     }
 };
 
-// Reads a decimal number: blanks around it, an optional sign, digits with an optional fraction
-// and an optional exponent (1e3). The exact decimal value is rounded half away from zero to fen
-// (2.675 -> 2.68). The sign is not judged here: callers refuse zero or negatives themselves.
+// Reads a decimal number as people type it: blanks around it, an optional sign and an optional
+// "￥"/"¥", digits with an optional fraction, the whole part optionally grouped in threes by commas
+// ("1,000"). Full-width digits, signs, point and comma read as their narrow forms, and "。" is a
+// decimal point, as a Chinese input method types them. Exponents ("1e3") are not numbers. The exact
+// decimal value is rounded half away from zero to fen (2.675 -> 2.68). The sign is not judged here:
+// callers refuse zero or negatives themselves.
 // A number beyond the limit is OverLimit whatever its sign, so no caller can take a value that
 // the ledger cannot hold for an amount.
 AmountParse parseAmount(QStringView text);

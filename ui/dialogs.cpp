@@ -37,11 +37,13 @@ QMessageBox::Icon boxIcon(Icon icon) {
 class RealDialogs : public Dialogs {
 public:
     void message(const QString& title, const QString& text, Icon icon) override {
+        const FocusReturn back;
         QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
         box.exec();
     }
     bool confirm(const QString& title, const QString& text, Icon icon) override {
+        const FocusReturn back;
         QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok | QMessageBox::Cancel,
                         QApplication::activeWindow());
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
@@ -50,6 +52,7 @@ public:
         return box.exec() == QMessageBox::Ok;
     }
     bool question(const QString& title, const QString& text, Icon icon) override {
+        const FocusReturn back;
         QMessageBox box(boxIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No,
                         QApplication::activeWindow());
         box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
@@ -59,6 +62,7 @@ public:
     }
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& value) override {
+        const FocusReturn back;
         QInputDialog box(QApplication::activeWindow());
         box.setWindowTitle(caption);
         box.setLabelText(prompt);
@@ -68,13 +72,24 @@ public:
         if (box.exec() != QDialog::Accepted) return std::nullopt;
         return box.textValue();
     }
-    int runModal(QDialog& window) override { return window.exec(); }
+    int runModal(QDialog& window) override {
+        const FocusReturn back;
+        return window.exec();
+    }
 };
 
 RealDialogs realDialogs;
 Dialogs* installed = nullptr;
 
 } // namespace
+
+FocusReturn::FocusReturn() : widget_(QApplication::focusWidget()) {}
+
+FocusReturn::~FocusReturn() {
+    if (!widget_ || !widget_->isVisible()) return;
+    widget_->activateWindow();
+    widget_->setFocus(Qt::OtherFocusReason);
+}
 
 Dialogs& dialogs() {
     return installed ? *installed : realDialogs;

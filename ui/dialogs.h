@@ -2,7 +2,9 @@
 // child window is shown. Tests install a scripted double.
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <optional>
 
 class QDialog;
@@ -15,6 +17,19 @@ enum class Icon { None, Warning, Question, Information, Error };
 QString appTitle();
 // The title of the program's own boxes.
 QString ownTitle();
+
+// Where the keyboard was when a box or child window opens; put back when this goes, whatever the
+// window system activates next (a widget that went or hid in the meantime is left alone).
+class FocusReturn {
+public:
+    FocusReturn();
+    ~FocusReturn();
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+private:
+    QPointer<QWidget> widget_;
+};
 
 class Dialogs {
 public:

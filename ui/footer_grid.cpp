@@ -115,13 +115,53 @@ protected:
 
 } // namespace
 
-// Shows amount columns (fen) under their display formats, right-aligned; the vertical header
-// carries no row numbers.
+// The grid's view of the list: only the shown columns, in their order, so that the view and anything
+// reading it (a screen reader walks the table through the view's model) meet exactly the columns
+// the user sees. Shows amount columns (fen) under their display formats, right-aligned; the
+// vertical header carries no row numbers.
 class FormatProxy : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
-    QHash<int, QString> formats;
-    QSet<int> negativeRed; // amount columns whose values below zero show in red
+    QStringList fields;          // the shown fields, in order
+    QHash<int, QString> formats; // by view column
+    QList<int> entry;            // view column -> index into fields
+    QList<int> source;           // view column -> column of the list
+    QSet<int> negativeRed;       // view columns of amounts whose values below zero show in red
+
+    void setFields(const QStringList& f) {
+        beginResetModel();
+        fields = f;
+        remap(sourceModel());
+        endResetModel();
+    }
+    void setSourceModel(QAbstractItemModel* m) override {
+        // Connected before the base class's own handlers: the columns are known again before the
+        // view hears of the reset.
+        disconnect(remapOnReset_);
+        remap(m);
+        if (m)
+            remapOnReset_ =
+                connect(m, &QAbstractItemModel::modelReset, this, [this] { remap(sourceModel()); });
+        QIdentityProxyModel::setSourceModel(m);
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(source.size());
+    }
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override {
+        if (parent.isValid() || row < 0 || column < 0 || column >= source.size() || row >= rowCount())
+            return QModelIndex();
+        return createIndex(row, column);
+    }
+    QModelIndex sibling(int row, int column, const QModelIndex&) const override { return index(row, column); }
+    QModelIndex mapToSource(const QModelIndex& proxy) const override {
+        if (!proxy.isValid() || !sourceModel() || proxy.column() >= source.size()) return QModelIndex();
+        return sourceModel()->index(proxy.row(), source[proxy.column()]);
+    }
+    QModelIndex mapFromSource(const QModelIndex& s) const override {
+        if (!s.isValid()) return QModelIndex();
+        const qsizetype c = source.indexOf(s.column());
+        return c < 0 ? QModelIndex() : createIndex(s.row(), int(c));
+    }
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (role == Qt::ForegroundRole && negativeRed.contains(index.column()) &&
@@ -142,8 +182,25 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         if (o == Qt::Vertical && role == Qt::DisplayRole) return QVariant();
-        return QIdentityProxyModel::headerData(section, o, role);
+        if (o == Qt::Vertical) return QIdentityProxyModel::headerData(section, o, role);
+        if (section < 0 || section >= source.size() || !sourceModel()) return QVariant();
+        return sourceModel()->headerData(source[section], o, role);
     }
+
+private:
+    void remap(QAbstractItemModel* m) {
+        entry.clear();
+        source.clear();
+        const auto* q = qobject_cast<QSqlQueryModel*>(m);
+        const QSqlRecord rec = q ? q->record() : QSqlRecord();
+        for (int i = 0; i < fields.size(); ++i) {
+            const int c = rec.indexOf(fields[i]);
+            if (c < 0) continue;
+            entry << i;
+            source << c;
+        }
+    }
+    QMetaObject::Connection remapOnReset_;
 };
 
 QString displayText(const QVariant& fen, const QString& format) {
@@ -195,6 +252,9 @@ FooterGrid::FooterGrid(QWidget* parent) : QWidget(parent) {
 
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("view"));
+    // A read-only list is one stop on the way through a window: Tab goes on to the next control
+    // instead of walking the cells (the arrow keys move the current row).
+    view_->setTabKeyNavigation(false);
     view_->setVerticalHeader(new IndicatorHeader(view_));
     view_->setFrameShape(QFrame::NoFrame);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -240,11 +300,8 @@ FooterGrid::FooterGrid(QWidget* parent) : QWidget(parent) {
 
     QHeaderView* header = view_->horizontalHeader();
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (!sizing_ && model_) {
-            const QString field = model_->record().fieldName(logical);
-            for (int i = 0; i < columns_.size(); ++i)
-                if (columns_[i].field == field) dragged_.insert(i, size);
-        }
+        if (!sizing_ && proxy_ && logical < proxy_->entry.size())
+            dragged_.insert(proxy_->entry[logical], size);
         placeFooter();
     });
     connect(header, &QHeaderView::sectionMoved, this, [this] { placeFooter(); });
@@ -284,13 +341,33 @@ void FooterGrid::setColumns(const QList<GridColumn>& columns) {
         if (c.footer.kind == FooterCell::Text) l->setText(c.footer.text);
         footerLabels_ << l;
     }
-    applyColumns();
+    if (proxy_) {
+        QStringList fields;
+        for (const GridColumn& c : columns_)
+            fields << c.field;
+        proxy_->setFields(fields); // resets: the columns are laid out again
+    } else {
+        applyColumns();
+    }
+}
+
+int FooterGrid::section(const QString& field) const {
+    if (!proxy_) return -1;
+    for (int s = 0; s < proxy_->entry.size(); ++s)
+        if (columns_[proxy_->entry[s]].field == field) return s;
+    return -1;
+}
+
+int FooterGrid::sectionOfColumn(int column) const {
+    return proxy_ ? int(proxy_->entry.indexOf(column)) : -1;
 }
 
 void FooterGrid::setModel(QSqlQueryModel* model) {
     model_ = model;
     if (!proxy_) {
         proxy_ = new FormatProxy(this);
+        for (const GridColumn& c : columns_)
+            proxy_->fields << c.field;
         view_->setModel(proxy_);
         // Connected after the view's own handlers: the header has re-read the columns by then.
         // While the view lays out a fresh model, the sizes it sets are not the user's.
@@ -309,31 +386,20 @@ void FooterGrid::modelReset() {
     applyColumns();
     refreshFooter();
     // Like every list of the program, a freshly read list stands on its first row.
-    if (proxy_ && proxy_->rowCount() > 0) {
-        const QHeaderView* header = view_->horizontalHeader();
-        view_->setCurrentIndex(proxy_->index(0, header->logicalIndex(0)));
-    }
+    if (proxy_ && proxy_->rowCount() > 0) view_->setCurrentIndex(proxy_->index(0, 0));
 }
 
 void FooterGrid::applyColumns() {
     if (!proxy_) return;
     QHeaderView* header = view_->horizontalHeader();
-    const QSqlRecord rec = model_ ? model_->record() : QSqlRecord();
     proxy_->formats.clear();
     proxy_->negativeRed.clear();
     const QScopedValueRollback sizing(sizing_, true);
-    for (int c = 0; c < rec.count(); ++c)
-        header->setSectionHidden(c, true);
-    int visual = 0;
-    for (int i = 0; i < columns_.size(); ++i) {
-        const GridColumn& col = columns_[i];
-        const int logical = rec.indexOf(col.field);
-        if (logical < 0) continue;
-        header->setSectionHidden(logical, false);
-        header->moveSection(header->visualIndex(logical), visual++);
-        header->resizeSection(logical, widthOf(i));
-        if (!col.displayFormat.isEmpty()) proxy_->formats.insert(logical, col.displayFormat);
-        if (negativeRedFields_.contains(col.field)) proxy_->negativeRed.insert(logical);
+    for (int s = 0; s < proxy_->entry.size(); ++s) {
+        const int i = proxy_->entry[s];
+        header->resizeSection(s, widthOf(i));
+        if (!columns_[i].displayFormat.isEmpty()) proxy_->formats.insert(s, columns_[i].displayFormat);
+        if (negativeRedFields_.contains(columns_[i].field)) proxy_->negativeRed.insert(s);
     }
     placeFooter();
 }
@@ -345,6 +411,10 @@ void FooterGrid::showNegativeInRed(const QString& field) {
 
 void FooterGrid::setFooterShown(bool shown) {
     footer_->setVisible(shown);
+}
+
+bool FooterGrid::footerShown() const {
+    return !footer_->isHidden();
 }
 
 void FooterGrid::refreshFooter() {
@@ -400,11 +470,10 @@ void FooterGrid::refreshFooter() {
             footerLabels_[i]->setText(store::Money::fromFen(count * 100).format(f.text));
     }
     // A column is never narrower than its footer: a total cut short would be a wrong figure.
-    const QSqlRecord rec = model_ ? model_->record() : QSqlRecord();
     QHeaderView* header = view_->horizontalHeader();
     const QScopedValueRollback sizing(sizing_, true);
     for (int i = 0; i < columns_.size(); ++i) {
-        const int logical = rec.indexOf(columns_[i].field);
+        const int logical = sectionOfColumn(i);
         if (logical >= 0)
             header->resizeSection(logical, std::max(widthOf(i), footerLabels_[i]->sizeHint().width() + 1));
     }
@@ -420,9 +489,8 @@ void FooterGrid::placeFooter() {
     footerCorner_->setGeometry(0, 1, left, h);
     footerStrip_->setGeometry(left, 1, view_->viewport()->width(), h);
     const QHeaderView* header = view_->horizontalHeader();
-    const QSqlRecord rec = model_ ? model_->record() : QSqlRecord();
     for (int i = 0; i < columns_.size(); ++i) {
-        const int logical = rec.indexOf(columns_[i].field);
+        const int logical = sectionOfColumn(i);
         QLabel* l = footerLabels_[i];
         if (logical < 0 || header->isSectionHidden(logical)) {
             l->hide();
@@ -438,6 +506,10 @@ bool FooterGrid::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void FooterGrid::setListName(const QString& name) {
+    view_->setAccessibleName(name);
+}
+
 QString FooterGrid::footerText(const QString& field) const {
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_[i].field == field) return footerLabels_[i]->text();
@@ -451,7 +523,7 @@ int FooterGrid::currentRow() const {
 
 bool FooterGrid::seekRow(const QString& field, const QVariant& value) {
     if (!proxy_ || !model_) return false;
-    const int column = view_->horizontalHeader()->logicalIndex(0);
+    const int column = 0;
     const int at = model_->record().indexOf(field);
     for (int row = 0; at >= 0; ++row) {
         if (row >= model_->rowCount()) {

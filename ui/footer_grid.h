@@ -59,6 +59,7 @@ public:
 
     // The shown columns in their order; fields of the model not listed here stay hidden.
     void setColumns(const QList<GridColumn>& columns);
+    const QList<GridColumn>& columns() const { return columns_; }
     // Shows a model's rows. Every time the model is re-queried the footer is recomputed with one
     // aggregate statement over the same rows, and the first row becomes the current one.
     void setModel(QSqlQueryModel* model);
@@ -68,6 +69,7 @@ public:
     void showNegativeInRed(const QString& field);
     // Shows or hides the footer row (a list without totals has none).
     void setFooterShown(bool shown);
+    bool footerShown() const;
     // Where the footer's sums and count come from: by default one aggregate over the model's own
     // statement. A list whose totals are kept elsewhere gives a statement answering one row: the
     // sums in column order, then the count.
@@ -88,6 +90,11 @@ public:
     bool seekRow(const QString& field, const QVariant& value);
 
     QTableView* view() const { return view_; }
+    // The view's column that shows a field (-1 when it is not shown). The view holds only the
+    // shown columns, in their order: what a screen reader reads is what the user sees.
+    int section(const QString& field) const;
+    // The name a screen reader gives the list (the view's accessible name).
+    void setListName(const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,6 +105,7 @@ private:
     void modelReset();
 
     int widthOf(int column) const;
+    int sectionOfColumn(int column) const; // view column of an entry of columns_, or -1
 
     QList<GridColumn> columns_;
     QString footerQuery_;

@@ -31,6 +31,10 @@ QString longTimeText(QTime t) {
     return t.toString(QStringLiteral("HH:mm:ss"));
 }
 
+void useProgramLocale() {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}
+
 QString weekdayText(QDate d) {
     static const char* const names[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
     return QString::fromUtf8(names[d.dayOfWeek() % 7]);

@@ -17,4 +17,8 @@ QString longTimeText(QTime t);
 // 星期日 … 星期六.
 QString weekdayText(QDate d);
 
+// Makes zh_CN the locale every widget starts from, whatever the system's: calendars, weekday and
+// month names read in Chinese like the rest of the program. The date texts above keep their own rule.
+void useProgramLocale();
+
 } // namespace ui

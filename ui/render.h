@@ -32,3 +32,4 @@ void renderAccountsWindows(const ui::RenderContext& ctx);
 void renderEntriesWindows(const ui::RenderContext& ctx);
 void renderLoansWindows(const ui::RenderContext& ctx);
 void renderSearchWindows(const ui::RenderContext& ctx);
+void renderExportsWindows(const ui::RenderContext& ctx);

@@ -169,6 +169,57 @@ private Q_SLOTS:
         QVERIFY_LEDGER(fx);
     }
 
+    // A corrected opening amount moves the balance by the difference, up or down, never below the
+    // account's floor; the rename and note of the same step land with it or not at all.
+    void openingAmountCorrected() {
+        LedgerFixture fx;
+        fx.insertAccount(QStringLiteral("cash"), Money::fromFen(100), QStringLiteral("备注"));
+        fx.moveAccount(QStringLiteral("cash"), QStringLiteral("借入"), Money::fromFen(500));
+        fx.moveAccount(QStringLiteral("cash"), QStringLiteral("支出"), Money::fromFen(550)); // balance 0.50
+        const qint64 id = idOf(fx, QStringLiteral("cash"));
+        const auto figures = [&](const QString& name) {
+            const QSqlRecord r = fx.account(name);
+            return QList<qint64>{r.value(QStringLiteral("起始金额")).toLongLong(),
+                                 r.value(QStringLiteral("余额")).toLongLong()};
+        };
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QStringLiteral("新"), {},
+                                       Money::fromFen(250)),
+                 Outcome::Done);
+        QCOMPARE(figures(QStringLiteral("钱包")), (QList<qint64>{250, 200}));
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QStringLiteral("新"), {},
+                                       Money::fromFen(50)),
+                 Outcome::Done);
+        QCOMPARE(figures(QStringLiteral("钱包")), (QList<qint64>{50, 0})); // down to the floor itself
+        QVERIFY_LEDGER(fx);
+        // One fen further would leave the balance below zero: nothing of the step lands.
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("现金"), QStringLiteral("改"), {},
+                                       Money::fromFen(49)),
+                 Outcome::BelowFloor);
+        QCOMPARE(figures(QStringLiteral("钱包")), (QList<qint64>{50, 0}));
+        QCOMPARE(fx.account(QStringLiteral("钱包")).value(QStringLiteral("备注")).toString(),
+                 QStringLiteral("新"));
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(), {}, Money::fromFen(-1)),
+                 Outcome::BadAmount);
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(), {},
+                                       Money::limit() + Money::fromFen(1)),
+                 Outcome::BadAmount);
+        QCOMPARE(accounts::editAccount(fx.db(), 999, QStringLiteral("x"), QString(), {}, Money()),
+                 Outcome::NoSuchAccount);
+        // A card may be corrected into a debt, down to its limit once what it spent is counted.
+        const accounts::Credit card{true, Money::fromFen(1000)};
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(), card, Money::fromFen(-450)),
+                 Outcome::Done);
+        QCOMPARE(figures(QStringLiteral("钱包")), (QList<qint64>{-450, -500}));
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(), card, Money::fromFen(-951)),
+                 Outcome::BelowFloor);
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(), card, Money::fromFen(-1001)),
+                 Outcome::BadAmount);
+        QCOMPARE(accounts::editAccount(fx.db(), id, QStringLiteral("钱包"), QString(), card, Money::fromFen(-950)),
+                 Outcome::Done);
+        QCOMPARE(figures(QStringLiteral("钱包")), (QList<qint64>{-950, -1000}));
+        QVERIFY_LEDGER(fx);
+    }
+
     // Amounts that add up to zero in fen leave an accumulator exactly 0, so the account can go;
     // anything still counted keeps it.
     void deleteGuardedByAccumulators_data() {

@@ -94,7 +94,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("order");
         // The limit field takes the focus only for a credit account.
         QTest::newRow("add") << "add" << QStringList{"edt1", "edt2", "cbb1", "mmo1", "btn1", "btn2", "edt1"};
-        QTest::newRow("edit") << "edit" << QStringList{"edt1", "dbmmo1", "cbb1", "btn1", "btn2", "edt1"};
+        QTest::newRow("edit") << "edit" << QStringList{"edt1", "dbmmo1", "edt3", "cbb1", "btn1", "btn2", "edt1"};
         QTest::newRow("transfer") << "transfer"
                                   << QStringList{"cbb1", "cbb2", "edt1", "btn2", "btn1", "cbb1"};
     }
@@ -204,10 +204,10 @@ private Q_SLOTS:
                               << "0"
                               << ""
                               << "钱包" << qint64(0) << "";
-        QTest::newRow("exponent") << "钱包"
-                                  << "1e3"
-                                  << ""
-                                  << "钱包" << qint64(100000) << "";
+        QTest::newRow("as an input method types it") << "钱包"
+                                                     << "￥１，０００．５"
+                                                     << ""
+                                                     << "钱包" << qint64(100050) << "";
         QTest::newRow("limit") << "钱包"
                                << "9999999999999.99"
                                << ""
@@ -501,6 +501,53 @@ private Q_SLOTS:
         QCOMPARE(refreshes.n, 0);
     }
 
+    // The opening amount, typed as people type it, corrected up or down; a balance that would fall
+    // below zero or an amount that is no amount is refused with the opening amount restored.
+    void editOpeningAmount_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("opening");
+        QTest::addColumn<qint64>("balance");
+        const QString done = QStringLiteral(" 账户信息更新成功！");
+        const QString bad = QStringLiteral("\"起始金额\"必须是不小于0的数字");
+        QTest::newRow("up") << "２．５０" << done << qint64(250) << qint64(200);
+        QTest::newRow("down to a zero balance") << "0.5" << done << qint64(50) << qint64(0);
+        QTest::newRow("below zero") << "0.49"
+                                    << "起始金额改为该数后，账户余额将不足，不能修改！" << qint64(100)
+                                    << qint64(50);
+        QTest::newRow("negative") << "-1" << bad << qint64(100) << qint64(50);
+        QTest::newRow("empty") << "" << bad << qint64(100) << qint64(50);
+        QTest::newRow("exponent") << "1e3" << bad << qint64(100) << qint64(50);
+    }
+    void editOpeningAmount() {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(qint64, opening);
+        QFETCH(qint64, balance);
+        LedgerFixture fx;
+        RefreshCounter refreshes;
+        fx.insertAccount(QStringLiteral("cash"), Money::fromFen(100), QStringLiteral("旧备注"));
+        fx.moveAccount(QStringLiteral("cash"), QStringLiteral("借入"), Money::fromFen(500));
+        fx.moveAccount(QStringLiteral("cash"), QStringLiteral("支出"), Money::fromFen(550));
+        Tupdatefrm w(nullptr, gridRow(fx, QStringLiteral("cash")));
+        QVERIFY(showActive(w));
+        QCOMPARE(edit(w, "edt3")->text(), QStringLiteral("1.00"));
+        type(edit(w, "edt3"), typed);
+        QTest::mouseClick(button(w, "btn1"), Qt::LeftButton);
+        QCOMPARE(fx.dialogs.texts(), QStringList{text});
+        const QSqlRecord r = fx.account(QStringLiteral("cash"));
+        QCOMPARE(r.value(QStringLiteral("起始金额")).toLongLong(), opening);
+        QCOMPARE(r.value(QStringLiteral("余额")).toLongLong(), balance);
+        const bool accepted = text == QStringLiteral(" 账户信息更新成功！");
+        QCOMPARE(!w.isVisible(), accepted);
+        QCOMPARE(refreshes.n, accepted ? 1 : 0);
+        if (!accepted) {
+            QCOMPARE(edit(w, "edt3")->text(), QStringLiteral("1.00"));
+            QCOMPARE(focusName(w), QStringLiteral("edt3"));
+        }
+        QVERIFY_LEDGER(fx);
+    }
+
     void editLeftWithoutSaving_data() {
         QTest::addColumn<bool>("escape");
         QTest::newRow("退出") << false;
@@ -656,7 +703,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("fen");
         QTest::newRow("whole balance") << "50" << qint64(5000);
         QTest::newRow("rounded half up") << "12.345" << qint64(1235);
-        QTest::newRow("exponent, blanks") << " 1e1 " << qint64(1000);
+        QTest::newRow("as typed, blanks") << " ￥１０ " << qint64(1000);
     }
     void transferSucceeds() {
         QFETCH(QString, amount);

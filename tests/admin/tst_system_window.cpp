@@ -3,6 +3,7 @@
 #include "admin/ledger_files.h"
 #include "admin/system_window.h"
 #include "admin/user_ops.h"
+#include "app/login_window.h"
 #include "reports/main_window.h"
 #include "store/db.h"
 #include "store/ledger.h"
@@ -10,6 +11,7 @@
 #include "ui/capslock_lamp.h"
 #include "ui/dashboard.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -87,6 +89,11 @@ private Q_SLOTS:
         QCOMPARE(child<ui::CapsLockLamp>(w, "lamp")->timer()->interval(), 10);
         for (const char* e : {"edt2", "edt3", "edt4"})
             QCOMPARE(edit(w, e)->echoMode(), QLineEdit::Password);
+        // A screen reader tells the three password boxes apart by their own labels.
+        QStringList names;
+        for (const char* e : {"edt1", "edt2", "edt3", "edt4"})
+            names << QAccessible::queryAccessibleInterface(edit(w, e))->text(QAccessible::Name);
+        QCOMPARE(names, QStringList({"新用户名为", "原始密码为", "新的密码为", "确认新密码"}));
 
         // The check boxes enable the boxes and never clear them; chk1 unmasks the passwords.
         child<QCheckBox>(w, "chk2")->click();
@@ -169,8 +176,8 @@ private Q_SLOTS:
         QVERIFY(edit(w, "edt1")->text().isEmpty());
     }
 
-    // The checks come in their order: the old password (trimmed) against the one read at opening,
-    // then the new and the confirmation as typed.
+    // The checks come in their order: the old password against the stored one, then the new and
+    // the confirmation, all judged as they are stored (without the blanks around them).
     void changePassword_data() {
         QTest::addColumn<QString>("old");
         QTest::addColumn<QString>("fresh");
@@ -206,12 +213,11 @@ private Q_SLOTS:
                                    << "新密码和确认密码不一致，请重新输入！"
                                    << "edt3"
                                    << "302514";
-        QTest::newRow("different as typed") << "302514"
-                                            << " abc"
-                                            << "abc"
-                                            << "新密码和确认密码不一致，请重新输入！"
-                                            << "edt3"
-                                            << "302514";
+        // Both are stored as abc.
+        QTest::newRow("same once trimmed") << "302514"
+                                           << " abc"
+                                           << "abc" << done << ""
+                                           << "abc";
         QTest::newRow("old with blanks around") << " 302514 "
                                                 << "abc"
                                                 << "abc" << done << ""
@@ -220,10 +226,19 @@ private Q_SLOTS:
                                      << " 新密码 "
                                      << " 新密码 " << done << ""
                                      << "新密码";
+        // Blanks alone would store the empty password: the account would have none.
         QTest::newRow("blanks only") << "302514"
                                      << "   "
-                                     << "   " << done << ""
-                                     << "";
+                                     << "   "
+                                     << "亲！~密码不能设置为空！"
+                                     << "edt3"
+                                     << "302514";
+        QTest::newRow("confirmation of blanks") << "302514"
+                                                << "abc"
+                                                << "  "
+                                                << "亲！~确认密码不能设置为空！"
+                                                << "edt4"
+                                                << "302514";
     }
     void changePassword() {
         QFETCH(QString, old);
@@ -252,8 +267,9 @@ private Q_SLOTS:
                 QVERIFY(edit(w, e)->text().isEmpty());
     }
 
-    // The old password stays the one read at opening: a second change must give it again.
-    void secondChangeNeedsThePasswordReadAtOpening() {
+    // After a change the window checks against the password it stored: a second change in the same
+    // window gives the new one as the old, and the replaced one is wrong.
+    void secondChangeChecksTheNewPassword() {
         LedgerFixture fx;
         Tsysfrm w;
         QVERIFY(showActive(w));
@@ -265,13 +281,12 @@ private Q_SLOTS:
             QTest::mouseClick(child<QPushButton>(w, "btn2"), Qt::LeftButton);
             return fx.dialogs.lastText();
         };
-        QCOMPARE(change(QStringLiteral("302514"), QStringLiteral("abc")),
-                 QStringLiteral("亲！~密码更新成功，请牢记新的密码！"));
-        QCOMPARE(change(QStringLiteral("abc"), QStringLiteral("xyz")),
-                 QStringLiteral("亲！~原始密码输入错误,请重新输入"));
+        const QString done = QStringLiteral("亲！~密码更新成功，请牢记新的密码！");
+        const QString wrong = QStringLiteral("亲！~原始密码输入错误,请重新输入");
+        QCOMPARE(change(QStringLiteral("302514"), QStringLiteral("abc")), done);
+        QCOMPARE(change(QStringLiteral("302514"), QStringLiteral("xyz")), wrong);
         QCOMPARE(admin::readUser(fx.db()).storedPassword, store::scramble(QStringLiteral("abc")));
-        QCOMPARE(change(QStringLiteral("302514"), QStringLiteral("xyz")),
-                 QStringLiteral("亲！~密码更新成功，请牢记新的密码！"));
+        QCOMPARE(change(QStringLiteral(" abc "), QStringLiteral("xyz")), done);
         QCOMPARE(admin::readUser(fx.db()).storedPassword, store::scramble(QStringLiteral("xyz")));
     }
 
@@ -384,20 +399,46 @@ private Q_SLOTS:
         QCOMPARE(fx.dialogs.shown[0].icon, ui::Icon::None);
     }
 
+    // A backup the ledger check refuses is named with the check's reason on a second line.
     void restoreFromTheWindow_data() {
-        QTest::addColumn<bool>("damaged");
-        QTest::newRow("sound backup") << false;
-        QTest::newRow("damaged backup") << true;
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<QString>("reason"); // in the second line; empty: the restore succeeds
+        QTest::newRow("sound backup") << ""
+                                      << "";
+        QTest::newRow("empty file") << "empty"
+                                    << "文件是空的（0 字节）。";
+        // A newer program's backup: never taken for one of ours.
+        QTest::newRow("another version") << "version"
+                                         << "版本为 99";
+        QTest::newRow("a broken link")
+            << "link"
+            << "文件已损坏（数据表“收支表”的第 1 行引用了“支出名称”中不存在的记录）。";
     }
     void restoreFromTheWindow() {
-        QFETCH(bool, damaged);
+        QFETCH(QString, spoil);
+        QFETCH(QString, reason);
         LedgerFixture fx;
         fx.insertAccount(QStringLiteral("现金"), Money::fromFen(100));
         QVERIFY(admin::backupLedger(*fx.dm, fx.programDir(), QStringLiteral("t")) ==
                 admin::FileOutcome::Done);
-        if (damaged) {
-            QFile f(admin::backupPath(fx.programDir()));
+        const QString backupFile = admin::backupPath(fx.programDir());
+        if (spoil == QLatin1String("empty")) {
+            QFile f(backupFile);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        } else if (!spoil.isEmpty()) {
+            store::Tdmod1 backup;
+            backup.open(backupFile);
+            if (spoil == QLatin1String("version"))
+                store::exec(backup.con1(), QStringLiteral("PRAGMA user_version = 99"));
+            else {
+                // Written by something that did not keep the links: an entry of no Subcategory.
+                store::exec(backup.con1(), QStringLiteral("PRAGMA foreign_keys = OFF"));
+                store::exec(backup.con1(),
+                            QStringLiteral("INSERT INTO 收支表 (日期, 收支类别, 支出项目, 支出名称, "
+                                           "支出金额, 结算账户) VALUES ('2026-05-01', '支出', "
+                                           "'无', '无', 100, '现金')"));
+            }
+            backup.close();
         }
         fx.insertAccount(QStringLiteral("银行"), Money::fromFen(100));
         const QByteArray ledger = fileBytes(fx.dataFile());
@@ -406,14 +447,66 @@ private Q_SLOTS:
         QVERIFY(showActive(w));
         QTest::mouseClick(child<QPushButton>(w, "btn7"), Qt::LeftButton);
         QCOMPARE(fx.dialogs.shown.size(), 2);
-        QCOMPARE(fx.dialogs.lastText(), damaged ? QStringLiteral("亲！~数据库恢复失败了！")
-                                                : QStringLiteral("恭喜！~数据库恢复成功！"));
+        const bool refused = !reason.isEmpty();
+        if (refused) {
+            // The failure, then the check's own words about the file.
+            const QStringList lines = fx.dialogs.lastText().split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines[0], QStringLiteral("亲！~数据库恢复失败了！"));
+            QVERIFY2(
+                lines[1].startsWith(QStringLiteral("数据文件 ") + QDir::toNativeSeparators(backupFile)) &&
+                    lines[1].contains(reason),
+                qPrintable(lines[1]));
+        } else {
+            QCOMPARE(fx.dialogs.lastText(), QStringLiteral("恭喜！~数据库恢复成功！"));
+        }
         QCOMPARE(fx.dialogs.shown.last().icon, ui::Icon::None);
-        QCOMPARE(fx.count(QStringLiteral("账户")), damaged ? 2 : 1);
-        if (damaged) QCOMPARE(fileBytes(fx.dataFile()), ledger);
-        if (!damaged) QCOMPARE(fx.dm->qry1->rowCount(), 1);
+        QCOMPARE(fx.count(QStringLiteral("账户")), refused ? 2 : 1);
+        if (refused) QCOMPARE(fileBytes(fx.dataFile()), ledger);
+        if (!refused) QCOMPARE(fx.dm->qry1->rowCount(), 1);
         QVERIFY(refresh.n >= 1);
         QVERIFY(w.isVisible());
+    }
+
+    // A restored ledger brings its own user, password and welcome switch: both windows show them,
+    // and a password change checks against the restored password and keeps the restored user.
+    void restoreShowsTheRestoredLedger() {
+        LedgerFixture fx;
+        admin::renameUser(fx.db(), QStringLiteral("张三"));
+        admin::setPassword(fx.db(), QStringLiteral("旧密码"));
+        admin::setWelcomeSwitch(fx.db(), false);
+        QVERIFY(admin::backupLedger(*fx.dm, fx.programDir(), QStringLiteral("t")) ==
+                admin::FileOutcome::Done);
+        admin::renameUser(fx.db(), QStringLiteral("李四"));
+        admin::setPassword(fx.db(), QStringLiteral("新密码"));
+        admin::setWelcomeSwitch(fx.db(), true);
+
+        Tzjzkfrm main;
+        main.setWindowTitle(Tloginfrm::mainCaption(QStringLiteral("李四")));
+        Tsysfrm w(&main);
+        QVERIFY(showActive(w));
+        QCOMPARE(child<QLabel>(w, "lbl2")->text(), QStringLiteral("李四"));
+        QTest::mouseClick(child<QPushButton>(w, "btn7"), Qt::LeftButton);
+        QCOMPARE(fx.dialogs.lastText(), QStringLiteral("恭喜！~数据库恢复成功！"));
+        QCOMPARE(child<QLabel>(w, "lbl2")->text(), QStringLiteral("张三"));
+        QCOMPARE(main.windowTitle(),
+                 QStringLiteral("云杉个人记账管理软件-V2.1版              当前用户： 张三"));
+        QVERIFY(!child<QCheckBox>(w, "chk4")->isChecked());
+
+        child<QCheckBox>(w, "chk3")->click();
+        const auto change = [&](const QString& old) {
+            type(edit(w, "edt2"), old);
+            type(edit(w, "edt3"), QStringLiteral("第三个"));
+            type(edit(w, "edt4"), QStringLiteral("第三个"));
+            QTest::mouseClick(child<QPushButton>(w, "btn2"), Qt::LeftButton);
+            return fx.dialogs.lastText();
+        };
+        QCOMPARE(change(QStringLiteral("新密码")), QStringLiteral("亲！~原始密码输入错误,请重新输入"));
+        QCOMPARE(change(QStringLiteral("旧密码")), QStringLiteral("亲！~密码更新成功，请牢记新的密码！"));
+        const admin::User user = admin::readUser(fx.db());
+        QCOMPARE(user.name, QStringLiteral("张三"));
+        QCOMPARE(user.storedPassword, store::scramble(QStringLiteral("第三个")));
+        QVERIFY(!admin::welcomeSwitch(fx.db()));
     }
 
     void initialiseFromTheWindow() {
@@ -432,6 +525,23 @@ private Q_SLOTS:
         QCOMPARE(main.windowTitle(),
                  QStringLiteral("云杉个人记账管理软件-V2.1版            当前用户： admin"));
         QVERIFY(!w.isVisible());
+
+        // A template that is not a ledger: the failure, and why on a second line.
+        const QString templateFile = store::Tdmod1::templatePath(fx.programDir());
+        {
+            QFile f(templateFile);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(f.write("not a ledger") > 0);
+        }
+        fx.dialogs.clear();
+        Tsysfrm refused(&main);
+        QVERIFY(showActive(refused));
+        QTest::mouseClick(child<QPushButton>(refused, "btn8"), Qt::LeftButton);
+        QVERIFY2(fx.dialogs.lastText().startsWith(
+                     QStringLiteral("亲！~初始化失败了！\n数据文件 %1 不是本程序的账本：")
+                         .arg(QDir::toNativeSeparators(templateFile))),
+                 qPrintable(fx.dialogs.lastText()));
+        QVERIFY(refused.isVisible());
 
         // Without a template: the same failure message, nothing changes.
         QVERIFY(QFile::remove(store::Tdmod1::templatePath(fx.programDir())));

@@ -53,6 +53,24 @@ struct LoginRig {
 class TstLogin : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Shown again (after the welcome window, or hidden and back) with no name typed, the login
+    // waits in the name box; with a name typed it leaves the focus where it was.
+    void focusInTheEmptyNameBox() {
+        LoginRig r;
+        QTRY_COMPARE(QApplication::focusWidget(), r.edt1);
+        r.edt2->setFocus();
+        r.login.hide();
+        r.login.show();
+        QApplication::setActiveWindow(&r.login);
+        QTRY_COMPARE(QApplication::focusWidget(), r.edt1);
+        r.edt1->setText(QStringLiteral("admin"));
+        r.edt2->setFocus();
+        r.login.hide();
+        r.login.show();
+        QApplication::setActiveWindow(&r.login);
+        QTRY_COMPARE(QApplication::focusWidget(), r.edt2);
+    }
+
     void refusals_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");

@@ -102,12 +102,14 @@ private slots:
         // The old name itself is taken too: a rename to it is refused, as the window expects.
         QCOMPARE(entries::renameCategory(fx.db(), t, s("甲"), s("甲")), ClassOutcome::Duplicate);
         QCOMPARE(entries::addSubcategory(fx.db(), t, s("甲"), s("丑")), ClassOutcome::Duplicate);
-        // A Subcategory rename looks under every Category: 寅 stands only under 乙.
-        QCOMPARE(entries::renameSubcategory(fx.db(), t, s("丑"), s("寅")), ClassOutcome::Duplicate);
+        // A Subcategory rename looks within its Category: 子 stands under 甲 ...
+        QCOMPARE(entries::renameSubcategory(fx.db(), t, s("甲"), s("丑"), s("子")), ClassOutcome::Duplicate);
         QCOMPARE(entries::categories(fx.db(), t), (QStringList{s("甲"), s("乙")}));
         QCOMPARE(pairs(fx, t), before);
         // The pair decides on add: 丑 may also stand under 乙.
         QCOMPARE(entries::addSubcategory(fx.db(), t, s("乙"), s("丑")), ClassOutcome::Done);
+        // ... while 寅 stands only under 乙, so 甲's 丑 may take it.
+        QCOMPARE(entries::renameSubcategory(fx.db(), t, s("甲"), s("丑"), s("寅")), ClassOutcome::Done);
     }
 
     void missingTargetsAreReported_data() { sides(); }
@@ -119,7 +121,9 @@ private slots:
         QCOMPARE(entries::renameCategory(fx.db(), t, s("丙"), s("丁")), ClassOutcome::Missing);
         QCOMPARE(entries::deleteCategory(fx.db(), t, s("丙")), ClassOutcome::Missing);
         QCOMPARE(entries::addSubcategory(fx.db(), t, s("丙"), s("子")), ClassOutcome::Missing);
-        QCOMPARE(entries::renameSubcategory(fx.db(), t, s("卯"), s("辰")), ClassOutcome::Missing);
+        QCOMPARE(entries::renameSubcategory(fx.db(), t, s("甲"), s("卯"), s("辰")), ClassOutcome::Missing);
+        // 寅 stands under 乙 only.
+        QCOMPARE(entries::renameSubcategory(fx.db(), t, s("甲"), s("寅"), s("辰")), ClassOutcome::Missing);
         QCOMPARE(entries::deleteSubcategory(fx.db(), t, s("甲"), s("寅")), ClassOutcome::Missing);
         QCOMPARE(entries::categories(fx.db(), t), (QStringList{s("甲"), s("乙")}));
         QCOMPARE(fx.count(t.subcategory), 4);
@@ -139,8 +143,9 @@ private slots:
         QCOMPARE(filed(fx, t), (QStringList{s("It's/子"), s("乙/子"), s("It's/丑")}));
     }
 
-    void subcategoryRenameChangesEveryCategory_data() { sides(); }
-    void subcategoryRenameChangesEveryCategory() {
+    // 子 under 甲 and 子 under 乙 are two Subcategories: renaming one leaves the other and its entries.
+    void subcategoryRenameStaysInItsCategory_data() { sides(); }
+    void subcategoryRenameStaysInItsCategory() {
         QFETCH(const ClassificationTables*, tables);
         const ClassificationTables& t = *tables;
         LedgerFixture fx;
@@ -148,9 +153,9 @@ private slots:
         fileEntry(fx, t, s("甲"), s("子"));
         fileEntry(fx, t, s("乙"), s("子"));
         fileEntry(fx, t, s("乙"), s("寅"));
-        QCOMPARE(entries::renameSubcategory(fx.db(), t, s("子"), s("卯")), ClassOutcome::Done);
-        QCOMPARE(pairs(fx, t), (QStringList{s("甲/卯"), s("甲/丑"), s("乙/卯"), s("乙/寅")}));
-        QCOMPARE(filed(fx, t), (QStringList{s("甲/卯"), s("乙/卯"), s("乙/寅")}));
+        QCOMPARE(entries::renameSubcategory(fx.db(), t, s("甲"), s("子"), s("卯")), ClassOutcome::Done);
+        QCOMPARE(pairs(fx, t), (QStringList{s("甲/卯"), s("甲/丑"), s("乙/子"), s("乙/寅")}));
+        QCOMPARE(filed(fx, t), (QStringList{s("甲/卯"), s("乙/子"), s("乙/寅")}));
     }
 
     void deletesTakeSubcategoriesUnlessInUse_data() { sides(); }

@@ -181,8 +181,9 @@ private slots:
             << 0;
         QTest::newRow("income rename sub none") << true << true << -1 << "btn5" << none
                                                 << QStringList{warning("请选择要修改的\"收入名称\"！")} << 0;
-        QTest::newRow("income rename sub taken elsewhere")
-            << true << false << -1 << "btn5" << s("寅")
+        // Taken within the Category (寅 under the other Category would be free).
+        QTest::newRow("income rename sub taken")
+            << true << false << -1 << "btn5" << s("丑")
             << QStringList{input("修改收入名称", "请输入新的\"收入名称\"：      ", "子"),
                            s("message|云杉|同一\"收入项目\"下不能有相同的\"收入名称\"！|none")}
             << 0;
@@ -229,8 +230,9 @@ private slots:
             << 0;
         QTest::newRow("expense rename sub none") << false << true << -1 << "btn5" << none
                                                  << QStringList{warning("请选择要修改的\"支出名称\"！")} << 0;
-        QTest::newRow("expense rename sub taken elsewhere")
-            << false << false << -1 << "btn5" << s("寅")
+        // Taken within the Category (寅 under the other Category would be free).
+        QTest::newRow("expense rename sub taken")
+            << false << false << -1 << "btn5" << s("丑")
             << QStringList{input("修改支出名称", "请输入新的\"支出名称\"：      ", "子"),
                            warning("同一\"支出项目\"下不能有相同的\"支出名称\"！")}
             << 0;
@@ -327,10 +329,10 @@ private slots:
         step("btn2", {"丙"});
         QCOMPARE(shown(lst1), s("[丙] 乙 丁"));
         QCOMPARE(shown(lst2), s("[子]"));
-        // Renaming 子 under 丙 renames it under 乙 too.
+        // Renaming 子 under 丙 leaves 乙's 子 as it is.
         step("btn5", {"卯"});
         QCOMPARE(shown(lst2), s("[卯]"));
-        QCOMPARE(entries::subcategories(fx.db(), t, s("乙")), (QStringList{s("卯"), s("寅")}));
+        QCOMPARE(entries::subcategories(fx.db(), t, s("乙")), (QStringList{s("子"), s("寅")}));
 
         // Deleting 丙 (no entries) takes its Subcategory; the last Category is then selected and
         // its Subcategories listed.
@@ -348,7 +350,7 @@ private slots:
         QCOMPARE(shown(lst2), s("巳 [未]"));
         QCOMPARE(refresh.n, 2);
         QCOMPARE(snapshot(fx, t),
-                 (QStringList{s("乙"), s("丁"), s("乙/卯"), s("乙/寅"), s("丁/巳"), s("丁/未")}));
+                 (QStringList{s("乙"), s("丁"), s("乙/子"), s("乙/寅"), s("丁/巳"), s("丁/未")}));
 
         // A double-click renames, on either list.
         doubleClickRow(lst2, 0);
@@ -410,6 +412,18 @@ private slots:
                 entries::ClassOutcome::Done);
         main.btn9->click();
         QCOMPARE(seen, (QStringList{s("SRCLASSfrm:"), s("zcclassfrm:[甲] 乙"), s("zcclassfrm:[甲] 乙 丙")}));
+    }
+
+    void escapeClosesEitherWindow() {
+        LedgerFixture fx;
+        build(fx, entries::incomeTables());
+        for (const bool income : {true, false}) {
+            const std::unique_ptr<QDialog> w = openWindow(income);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.get(), Qt::Key_Escape);
+            QVERIFY(!w->isVisible());
+        }
     }
 
     void contextMenuClosesTheWindow() {

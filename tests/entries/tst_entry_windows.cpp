@@ -7,10 +7,12 @@
 #include "entries/entry_record_window.h"
 #include "store/db.h"
 #include "store/ledger.h"
+#include "support/accessible_tree.h"
 #include "support/fixture.h"
 #include "ui/dashboard.h"
 #include "ui/footer_grid.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -119,12 +121,13 @@ private Q_SLOTS:
         QTest::addColumn<QList<qint64>>("ids");
         QTest::addColumn<QString>("sum");
         QTest::addColumn<QString>("count");
+        // The month runs to its last day: id 5, dated after today, is listed.
         QTest::newRow("this month") << true << ""
-                                    << "" << QList<qint64>{3, 2, 1} << "￥601.23"
-                                    << "共计3条收入记录";
+                                    << "" << QList<qint64>{5, 3, 2, 1} << "￥608.23"
+                                    << "共计4条收入记录";
         QTest::newRow("month and Category") << true << "工资"
-                                            << "" << QList<qint64>{2, 1} << "￥600.00"
-                                            << "共计2条收入记录";
+                                            << "" << QList<qint64>{5, 2, 1} << "￥607.00"
+                                            << "共计3条收入记录";
         QTest::newRow("month, Category and Subcategory") << true << "工资"
                                                          << "奖金" << QList<qint64>{2} << "￥100.00"
                                                          << "共计1条收入记录";
@@ -162,6 +165,37 @@ private Q_SLOTS:
         QCOMPARE(w.grid()->footerText(QStringLiteral("收入金额")), sum);
         QCOMPARE(w.grid()->footerText(QStringLiteral("备注")), count);
         QCOMPARE(w.grid()->footerText(QStringLiteral("日期")), QStringLiteral("合  计："));
+        // Unfiltered, the footer is the dashboard's month figure.
+        if (byDate && category.isEmpty())
+            QCOMPARE(
+                sum,
+                QStringLiteral("￥") +
+                    store::monthTotal(fx.db(), QStringLiteral("收入金额"), QStringLiteral("收支表")).text());
+    }
+
+    // What a screen reader meets in a browser and a recording window: the list by name with only
+    // the shown columns in screen order, a row as shown, and every control named.
+    void accessibleTree() {
+        LedgerFixture fx;
+        smallLedger(fx);
+        Tsrfrm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTableView* view = w.grid()->view();
+        QCOMPARE(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name),
+                 QStringLiteral("收入记录"));
+        QCOMPARE(accessible::columnTitles(view),
+                 QStringList({"日期", "收入项目", "收入名称", "收入金额", "结算账户", "备注"}));
+        QCOMPARE(accessible::rowTexts(view, 0),
+                 QStringList({"2026/5/16", "工资", "基本工资", "7.00", "现金", ""}));
+        QCOMPARE(accessible::unnamedControls(&w).join(u','), QString());
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QDateEdit>(w, "dtp1"))->text(QAccessible::Name),
+                 QStringLiteral("起始日期"));
+
+        Taddsrfrm record([] {}, &w);
+        record.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&record));
+        QCOMPARE(accessible::unnamedControls(&record).join(u','), QString());
     }
 
     void emptyRangesAndTheExpenseFooter() {
@@ -225,6 +259,39 @@ private Q_SLOTS:
         QCOMPARE(fx.dialogs.shown.last().icon, ui::Icon::Warning);
     }
 
+    // A double-click anywhere on the grid does what 修改 does, on an empty list too; Enter in the
+    // grid or a filter opens nothing, since the browser has no default button.
+    void gridDoubleClickAndEnter_data() {
+        QTest::addColumn<bool>("income");
+        QTest::newRow("income") << true;
+        QTest::newRow("expense") << false;
+    }
+    void gridDoubleClickAndEnter() {
+        QFETCH(bool, income);
+        LedgerFixture fx;
+        std::unique_ptr<TEntryBrowser> w;
+        if (income)
+            w = std::make_unique<Tsrfrm>();
+        else
+            w = std::make_unique<Tzcfrm>();
+        QVERIFY(showActive(*w));
+        QTableView* view = w->grid()->view();
+        QCOMPARE(view->model()->rowCount(), 0);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+        QCOMPARE(fx.dialogs.texts(), QStringList{QStringLiteral("没有可操作记录！")});
+        QCOMPARE(fx.dialogs.shown.last().icon, ui::Icon::Warning);
+
+        fx.dialogs.clear();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Return);
+        QTest::keyClick(view, Qt::Key_Enter);
+        QDateEdit* from = child<QDateEdit>(*w, "dtp1");
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Return);
+        QVERIFY2(fx.dialogs.shown.isEmpty(), qPrintable(fx.dialogs.texts().join(QLatin1Char('|'))));
+        QVERIFY(w->isVisible());
+    }
+
     // After a correction the corrected entry is current again; when the filters no longer list it,
     // the first row is.
     void currentRowAfterCorrection() {
@@ -241,7 +308,7 @@ private Q_SLOTS:
         child<QPushButton>(w, "btn2")->click();
         QCOMPARE(fx.dialogs.lastText(), QStringLiteral("\n收入记录更新成功！\n"));
         QCOMPARE(currentId(w), 1);
-        QCOMPARE(w.grid()->footerText(QStringLiteral("收入金额")), QStringLiteral("￥551.23"));
+        QCOMPARE(w.grid()->footerText(QStringLiteral("收入金额")), QStringLiteral("￥558.23"));
         QCOMPARE(fx.accountMoney(cash, QStringLiteral("余额")),
                  Money::fromFen(10000 + 45000 + 123 + 50000 + 700 - 2000));
         QVERIFY_LEDGER(fx);
@@ -265,8 +332,8 @@ private Q_SLOTS:
         };
         w.seekEntry(1);
         child<QPushButton>(w, "btn2")->click();
-        QCOMPARE(listedIds(w), (QList<qint64>{3, 2}));
-        QCOMPARE(currentId(w), 3);
+        QCOMPARE(listedIds(w), (QList<qint64>{5, 3, 2}));
+        QCOMPARE(currentId(w), 5);
     }
 
     void deleting_data() {

@@ -1,6 +1,7 @@
 // libFuzzer target: the amount reading and the texts money is shown as. Any input must be read
-// without a crash or undefined behaviour; an accepted amount lies within the limit, and every
-// text the program shows an amount as reads back to the same amount.
+// without a crash or undefined behaviour; an accepted amount lies within the limit, holds no
+// exponent, means the same without its separators and currency sign, and every text the program
+// shows an amount as reads back to the same amount.
 #include "store/money.h"
 
 #include <QString>
@@ -50,6 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail("accepted beyond the limit", text, p.value);
         if (p.value.fen() > 0 && p.negative) fail("a positive amount marked negative", text, p.value);
         if (p.value.fen() < 0 && !p.negative) fail("a negative amount not marked", text, p.value);
+        // An exponent is never read: a slip like "2e1" must not become 20.00.
+        for (const QChar c : text)
+            if (c == u'e' || c == u'E' || c == u'ｅ' || c == u'Ｅ') fail("accepted an exponent", text, p.value);
+        // Thousands separators and the currency sign group and label; they never change the amount.
+        QString bare;
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            if (text[k] == u'￥' || text[k] == u'¥') {
+                while (k + 1 < text.size() && text[k + 1].isSpace())
+                    ++k;
+            } else if (text[k] != u',' && text[k] != u'，') {
+                bare += text[k];
+            }
+        }
+        readsBack(bare, p.value, "separators changed the amount");
         roundTrip(p.value);
     } else if (p.status == AmountStatus::OverLimit && p.value.fen() != 0) {
         fail("a refused amount carries a value", text, p.value);

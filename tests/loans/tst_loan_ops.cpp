@@ -121,6 +121,7 @@ private Q_SLOTS:
         QTest::newRow("lending above the balance") << Kind::Lending << X << qint64(5001) << Outcome::Overdraw;
         QTest::newRow("borrowing above the balance") << Kind::Borrowing << X << qint64(9000) << Outcome::Done;
         QTest::newRow("below zero") << Kind::Borrowing << X << qint64(-1) << Outcome::BadAmount;
+        QTest::newRow("nothing") << Kind::Lending << X << qint64(0) << Outcome::BadAmount;
         QTest::newRow("above the limit")
             << Kind::Borrowing << X << Money::limit().fen() + 1 << Outcome::BadAmount;
         QTest::newRow("no such account") << Kind::Lending << "无" << qint64(1) << Outcome::NoSuchAccount;

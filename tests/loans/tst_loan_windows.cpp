@@ -14,6 +14,7 @@
 #include "ui/footer_grid.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -133,6 +134,39 @@ private Q_SLOTS:
         QCOMPARE(seen, order);
     }
 
+    // A date typed as digits with "/" between year, month and day lands whole and the picker keeps
+    // the focus; Tab then leaves it. The calendar names its weekdays in Chinese.
+    void typedDates_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("add borrowing") << "addJR";
+        QTest::newRow("add lending") << "addJC";
+        QTest::newRow("correct borrowing") << "updateJR";
+        QTest::newRow("correct lending") << "updateJC";
+    }
+    void typedDates() {
+        QFETCH(QString, window);
+        LedgerFixture fx;
+        fx.insertAccount(X, Money::fromFen(10000));
+        std::unique_ptr<QDialog> w;
+        if (window == "addJR") w = std::make_unique<TaddJRfrm>();
+        if (window == "addJC") w = std::make_unique<TaddJCfrm>();
+        if (window == "updateJR")
+            w = std::make_unique<TupdateJRfrm>(
+                nullptr, listRow(fx, Kind::Borrowing, addLoan(fx, Kind::Borrowing, X, 100)));
+        if (window == "updateJC")
+            w = std::make_unique<Tupdatejcfrm>(
+                nullptr, listRow(fx, Kind::Lending, addLoan(fx, Kind::Lending, X, 100)));
+        QVERIFY(showActive(*w));
+        auto* dtp1 = child<QDateEdit>(*w, "dtp1");
+        dtp1->setFocus(Qt::TabFocusReason); // as Tab reaches it: the year selected
+        QTest::keyClicks(dtp1, "2025/3/8");
+        QCOMPARE(dtp1->date(), QDate(2025, 3, 8));
+        QCOMPARE(focusName(*w), QStringLiteral("dtp1"));
+        QTest::keyClick(dtp1, Qt::Key_Tab);
+        QVERIFY(focusName(*w) != QStringLiteral("dtp1"));
+        QCOMPARE(dtp1->calendarWidget()->locale().dayName(1), QStringLiteral("星期一"));
+    }
+
     // The add window's checks in their order: each refusal shows its text, empties or keeps the
     // field, puts the focus where it belongs and writes nothing.
     void addRefusals_data() {
@@ -144,17 +178,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("focus");
         const QString borrowAmount = QStringLiteral("\"借入金额\"不能为空，且必须为正的数字");
         const QString lendAmount = QStringLiteral("\"借出金额\"不能为空，且必须为正的数字！");
-        for (const char* bad : {"0", "-5", "abc", ""})
+        // 0.001 would be stored as a loan of 0.00 that could never be paid back.
+        for (const char* bad : {"0", "0.001", "-5", "abc", ""})
             QTest::newRow(qPrintable(QStringLiteral("borrowing %1").arg(bad)))
                 << Kind::Borrowing << bad << "某人" << QStringList{borrowAmount} << ""
                 << "edt1";
         QTest::newRow("borrowing above the limit")
-            << Kind::Borrowing << "1e14"
+            << Kind::Borrowing << "100000000000000"
             << "某人" << QStringList{ui::amountLimitMessage(), borrowAmount} << ""
             << "edt1";
         QTest::newRow("borrowing without lender") << Kind::Borrowing << "5"
                                                   << "" << QStringList{"\"借款人\"不能为空"} << "5"
                                                   << "edt2";
+        QTest::newRow("lending 0.004") << Kind::Lending << "0.004"
+                                       << "某人" << QStringList{lendAmount} << ""
+                                       << "edt1";
         QTest::newRow("lending: the amount before the borrower") << Kind::Lending << "x"
                                                                  << "" << QStringList{lendAmount} << ""
                                                                  << "edt1";
@@ -261,6 +299,9 @@ private Q_SLOTS:
         const auto L = Kind::Lending;
         QTest::newRow("not positive")
             << B << X << "0" << 0ll << "\"借入金额\"不能为空且必须为正的数字！" << W << "100.00"
+            << "edt1";
+        QTest::newRow("stored as nothing")
+            << B << X << "0.001" << 0ll << "\"借入金额\"不能为空且必须为正的数字！" << W << "100.00"
             << "edt1";
         QTest::newRow("below repaid")
             << B << X << "25" << 0ll << "借入金额不能小于已偿还金额！" << W << "100.00"
@@ -437,7 +478,7 @@ private Q_SLOTS:
         QVERIFY_LEDGER(fx);
     }
 
-    // An empty list refuses correct, pay back and delete alike; Esc does not close it.
+    // An empty list refuses correct, pay back and delete alike; Esc closes it, as every list window.
     void emptyListRefuses() {
         LedgerFixture fx;
         TJCfrm w;
@@ -447,10 +488,22 @@ private Q_SLOTS:
         QVERIFY(std::all_of(fx.dialogs.shown.begin(), fx.dialogs.shown.end(),
                             [](const Shown& s) { return s.icon == ui::Icon::Warning; }));
         QCOMPARE(w.grid()->footerText(QStringLiteral("备注")), QStringLiteral("共计借出款记录"));
-        // No cancel button: Esc leaves the list open.
         QVERIFY(showActive(w));
-        QTest::keyClick(&w, Qt::Key_Escape);
-        QVERIFY(w.isVisible());
+        // A double-click on the empty grid does what 修改 does.
+        fx.dialogs.clear();
+        QTableView* view = w.grid()->view();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+        QCOMPARE(fx.dialogs.texts(), QStringList{QStringLiteral("没有可操作记录！")});
+        // Tab leaves the grid for the next control instead of walking its cells.
+        w.grid()->view()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.grid()->view(), Qt::Key_Tab);
+        QVERIFY(w.focusWidget() != w.grid()->view());
+        QTest::keyClick(w.focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        TJRfrm borrowings;
+        QVERIFY(showActive(borrowings));
+        QTest::keyClick(borrowings.focusWidget() ? borrowings.focusWidget() : &borrowings, Qt::Key_Escape);
+        QVERIFY(!borrowings.isVisible());
     }
 
     // Deleting from the list through its menu: the refusals before the question, the question,

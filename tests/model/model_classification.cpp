@@ -131,23 +131,19 @@ Step addSubcategory(Rng& rng, const Model& m0) {
 
 Step renameSubcategory(Rng& rng, const Model& m0) {
     const SideOf s = side(rng);
-    const QString from = somePair(rng, s.in(m0)).second;
+    const auto [category, from] = somePair(rng, s.in(m0));
     const QString to = subcategoryName(rng);
-    return {QStringLiteral("%1: rename Subcategory %2 to %3").arg(s.text(), from, to),
+    return {QStringLiteral("%1: rename Subcategory %2 under %3 to %4").arg(s.text(), from, category, to),
             [=](const QSqlDatabase& db) {
-                return outcomeName(entries::renameSubcategory(db, s.tables(), from, to));
+                return outcomeName(entries::renameSubcategory(db, s.tables(), category, from, to));
             },
             [=](Model& m) {
                 Classification& c = s.in(m);
-                const auto named = [&c](const QString& n) {
-                    return std::any_of(c.subcategories.cbegin(), c.subcategories.cend(),
-                                       [&n](const auto& p) { return p.second == n; });
-                };
-                if (named(to)) return QStringLiteral("Duplicate");
-                if (!named(from)) return QStringLiteral("Missing");
-                for (auto& [category, name] : c.subcategories)
-                    if (name == from) name = to;
-                m.renameSubcategoryInEntries(s.income, from, to);
+                if (c.hasPair(category, to)) return QStringLiteral("Duplicate");
+                if (!c.hasPair(category, from)) return QStringLiteral("Missing");
+                for (auto& [owner, name] : c.subcategories)
+                    if (owner == category && name == from) name = to;
+                m.renameSubcategoryInEntries(s.income, category, from, to);
                 return QStringLiteral("Done");
             }};
 }

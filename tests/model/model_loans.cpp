@@ -99,7 +99,7 @@ QString outcomeName(loans::Outcome o) {
 }
 
 bool validAmount(qint64 fen) {
-    return fen >= 0 && fen <= Money::limit().fen();
+    return fen > 0 && fen <= Money::limit().fen();
 }
 
 // The loan's movement on its settlement account: a Borrowing brings the money in, a Lending takes

@@ -84,6 +84,8 @@ QString outcomeName(accounts::Outcome o) {
         return QStringLiteral("NotPositive");
     case accounts::Outcome::Overdraw:
         return QStringLiteral("Overdraw");
+    case accounts::Outcome::BelowFloor:
+        return QStringLiteral("BelowFloor");
     case accounts::Outcome::BadLimit:
         return QStringLiteral("BadLimit");
     case accounts::Outcome::LimitBelowDebt:
@@ -142,8 +144,9 @@ void renameInRecords(Model& m, const QString& from, const QString& to) {
         if (e.account == from) e.account = to;
 }
 
-// The edit window's save: name, note, kind and limit at once. The limit is drawn around what the
-// account owes, so that both sides of "below the debt" come up.
+// The edit window's save: name, note, kind, limit and now and then a corrected opening amount, at
+// once. The limit is drawn around what the account owes, so that both sides of "below the debt"
+// come up; the opening amount moves the balance by its difference, never below the floor.
 Step editAccount(Rng& rng, const Model& m0) {
     const qint64 id = someId(rng, m0);
     const Account* a0 = m0.account(id);
@@ -151,12 +154,22 @@ Step editAccount(Rng& rng, const Model& m0) {
     const QString note = QStringLiteral("编辑 %1").arg(rng() % 100);
     auto [credit, limit] = someCredit(rng);
     if (credit && a0 && a0->balance < 0 && rng() % 2) limit = amount(rng, -a0->balance);
+    std::optional<qint64> opening;
+    if (rng() % 2) {
+        if (a0 && rng() % 3 == 0)
+            opening = a0->opening;
+        else
+            opening = rng() % 4 ? between(rng, credit ? -limit : 0, 5000000) : amount(rng, 0);
+    }
     return {
-        QStringLiteral("edit #%1 to %2 %3 %4")
+        QStringLiteral("edit #%1 to %2 %3 %4 opening %5")
             .arg(id)
-            .arg(name, credit ? QStringLiteral("credit") : QStringLiteral("ordinary"), money(limit)),
+            .arg(name, credit ? QStringLiteral("credit") : QStringLiteral("ordinary"), money(limit),
+                 opening ? money(*opening) : QStringLiteral("kept")),
         [=](const QSqlDatabase& db) {
-            return outcomeName(accounts::editAccount(db, id, name, note, {credit, Money::fromFen(limit)}));
+            return outcomeName(accounts::editAccount(
+                db, id, name, note, {credit, Money::fromFen(limit)},
+                opening ? std::optional<Money>(Money::fromFen(*opening)) : std::nullopt));
         },
         [=](Model& m) {
             Account* a = m.account(id);
@@ -164,13 +177,21 @@ Step editAccount(Rng& rng, const Model& m0) {
             const Account* other = m.account(name);
             if (other && other->id != id) return QStringLiteral("NameTaken");
             if (!validCredit(credit, limit)) return QStringLiteral("BadLimit");
+            const qint64 difference = opening ? *opening - a->opening : 0;
+            if (difference != 0 && (*opening < -limit || *opening > Money::limit().fen()))
+                return QStringLiteral("BadAmount");
             if (a->balance < 0 && !credit) return QStringLiteral("StillOwing");
             if (a->balance < -limit) return QStringLiteral("LimitBelowDebt");
+            const qint64 balance = a->balance + difference;
+            if (difference != 0 && balance < -limit) return QStringLiteral("BelowFloor");
+            if (balance > Money::limit().fen()) return QStringLiteral("BadAmount");
             renameInRecords(m, a->name, name);
             a->name = name;
             a->note = note;
             a->credit = credit;
             a->limit = limit;
+            if (opening) a->opening = *opening;
+            a->balance = balance;
             return QStringLiteral("Done");
         }};
 }
@@ -293,9 +314,10 @@ void Model::renameCategoryInEntries(bool income, const QString& from, const QStr
         if (e.income == income && e.category == from) e.category = to;
 }
 
-void Model::renameSubcategoryInEntries(bool income, const QString& from, const QString& to) {
+void Model::renameSubcategoryInEntries(bool income, const QString& category, const QString& from,
+                                       const QString& to) {
     for (Entry& e : entries)
-        if (e.income == income && e.subcategory == from) e.subcategory = to;
+        if (e.income == income && e.category == category && e.subcategory == from) e.subcategory = to;
 }
 
 void Model::move(Account& a, Accumulator column, qint64 fen) {

@@ -90,7 +90,8 @@ struct Model {
                            const QString& subcategory = QString()) const;
     // The classification's renames, carried into the entries as the ledger's cascades do.
     void renameCategoryInEntries(bool income, const QString& from, const QString& to);
-    void renameSubcategoryInEntries(bool income, const QString& from, const QString& to);
+    void renameSubcategoryInEntries(bool income, const QString& category, const QString& from,
+                                    const QString& to);
     // Moves one accumulator and the balance with it, by the accumulator's sign in the formula.
     static void move(Account& a, Accumulator column, qint64 fen);
 

@@ -3,6 +3,7 @@
 #include "accounts/account_ops.h"
 #include "admin/ledger_files.h"
 #include "store/db.h"
+#include "store/dmod1.h"
 #include "store/ledger_check.h"
 #include "store/upgrade.h"
 #include "support/fault_vfs.h"
@@ -136,7 +137,10 @@ class TstReliability : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { faultvfs::install(); }
-    void cleanup() { faultvfs::disarm(); }
+    void cleanup() {
+        faultvfs::disarm();
+        admin::testing::failFileStep(0);
+    }
 
     void failingWrite_data() {
         QTest::addColumn<QString>("op");
@@ -233,6 +237,44 @@ private Q_SLOTS:
             QVERIFY(fx.dm->isOpen());
             QCOMPARE(accounts::addAccount(fx.db(), QStringLiteral("支付宝"), store::Money(), QString()),
                      accounts::Outcome::Done);
+        }
+    }
+
+    // The backup's own file steps (the time written and flushed, the earlier backup kept under a
+    // second name, the renames) fail one at a time. The backup reports Failed and leaves the folder
+    // as it was: never the new backup beside the earlier time.
+    void failingOwnFileStep() {
+        for (int k = 1;; ++k) {
+            QVERIFY2(k < kMaxCalls, "the backup never completes");
+            LedgerFixture fx;
+            fx.insertAccount(QStringLiteral("现金"), store::Money::fromFen(50000));
+            QCOMPARE(admin::backupLedger(*fx.dm, fx.programDir(), QStringLiteral("旧")),
+                     admin::FileOutcome::Done);
+            fx.insertAccount(QStringLiteral("银行卡"), store::Money::fromFen(120000));
+            const QMap<QString, QByteArray> before = folderState(fx.programDir());
+
+            admin::testing::failFileStep(k);
+            const admin::FileOutcome outcome =
+                admin::backupLedger(*fx.dm, fx.programDir(), QStringLiteral("新"));
+            const bool fired = admin::testing::fileSteps() >= k;
+            admin::testing::failFileStep(0);
+            if (!fired) {
+                QVERIFY2(k > 3, "the backup took fewer file steps of its own than it has");
+                QCOMPARE(outcome, admin::FileOutcome::Done);
+                QCOMPARE(admin::lastBackupTime(fx.programDir()),
+                         std::optional<QString>(QStringLiteral("新")));
+                store::Tdmod1 backup;
+                backup.open(admin::backupPath(fx.programDir()));
+                QCOMPARE(store::scalar(backup.con1(), QStringLiteral("SELECT COUNT(*) FROM 账户")).toInt(),
+                         2);
+                return;
+            }
+            const QByteArray where = QByteArrayLiteral("at step ") + QByteArray::number(k);
+            QVERIFY2(outcome == admin::FileOutcome::Failed, where + " the backup did not fail");
+            const QMap<QString, QByteArray> now = folderState(fx.programDir());
+            QVERIFY2(now.keys() == before.keys(),
+                     where + " files came or went: " + now.keys().join(QLatin1Char(' ')).toUtf8());
+            QVERIFY2(now == before, where + " a file changed");
         }
     }
 

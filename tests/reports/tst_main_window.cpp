@@ -5,10 +5,13 @@
 #include "reports/main_window.h"
 #include "store/db.h"
 #include "store/ledger.h"
+#include "support/accessible_tree.h"
 #include "support/fixture.h"
 #include "ui/dashboard.h"
 #include "ui/footer_grid.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
@@ -155,7 +158,8 @@ private Q_SLOTS:
         QCOMPARE(w->lbl8->text(), QStringLiteral("300.00"));
         // The grid lists the accounts newest first, on the columns and footers of the account area.
         const QAbstractItemModel* m = w->DBGrideh1->view()->model();
-        QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("工行卡"));
+        QCOMPARE(m->index(0, w->DBGrideh1->section(QStringLiteral("账户名称"))).data().toString(),
+                 QStringLiteral("工行卡"));
         QCOMPARE(w->DBGrideh1->footerText(QStringLiteral("借入")), QStringLiteral("￥500.00"));
         QCOMPARE(w->DBGrideh1->footerText(QStringLiteral("余额")), QStringLiteral("￥150.01"));
         QCOMPARE(w->DBGrideh1->footerText(QStringLiteral("备注")), QStringLiteral("共计2个资金账户"));
@@ -176,15 +180,15 @@ private Q_SLOTS:
         QCOMPARE(w->lbl6->text(), QStringLiteral("680.00"));
         QCOMPARE(w->DBGrideh1->footerText(QStringLiteral("余额")), QStringLiteral("￥630.00"));
         const QAbstractItemModel* m = w->DBGrideh1->view()->model();
-        const int balance = fx.dm->qry1->record().indexOf(QStringLiteral("余额"));
-        QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("招商信用卡"));
+        const int balance = w->DBGrideh1->section(QStringLiteral("余额"));
+        QCOMPARE(m->index(0, w->DBGrideh1->section(QStringLiteral("账户名称"))).data().toString(),
+                 QStringLiteral("招商信用卡"));
         QCOMPARE(m->index(0, balance).data().toString(), QStringLiteral("-320.00"));
         QCOMPARE(m->index(0, balance).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
         QVERIFY(!m->index(1, balance).data(Qt::ForegroundRole).isValid());
         // The grid keeps its columns: kind and limit are not among them.
-        const QHeaderView* header = w->DBGrideh1->view()->horizontalHeader();
         for (const char* hidden : {"账户类型", "信用额度"})
-            QVERIFY(header->isSectionHidden(fx.dm->qry1->record().indexOf(QString::fromUtf8(hidden))));
+            QCOMPARE(w->DBGrideh1->section(QString::fromUtf8(hidden)), -1);
     }
 
     // The account buttons and "账户存取" run the account commands; the grid, its footers and the
@@ -299,6 +303,51 @@ private Q_SLOTS:
         QCOMPARE(w.lbl15->text(), QStringLiteral("09:05:07"));
         QCOMPARE(w.tmr1->interval(), 1000);
         QVERIFY(w.tmr1->isActive());
+    }
+
+    // What a screen reader meets: the account table by name, with only the columns the user sees in
+    // screen order and a row as shown; the clock's date, weekday and time once each; every control
+    // named.
+    void accessibleTree() {
+        LedgerFixture fx(QDateTime(QDate(2026, 1, 11), QTime(9, 5, 7)));
+        fx.insertAccount(QStringLiteral("现金"), store::Money::fromFen(12050), QStringLiteral("零用"));
+        auto w = openWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QMetaObject::invokeMethod(w->tmr1, "timeout");
+        QTableView* view = w->DBGrideh1->view();
+        QCOMPARE(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name),
+                 QStringLiteral("资金账户"));
+        QCOMPARE(accessible::columnTitles(view),
+                 QStringList({"账户名称", "起始金额", "收入", "支出", "借入", "付还款", "借出", "收借款",
+                              "转入", "转出", "余额", "备注"}));
+        QCOMPARE(accessible::rowTexts(view, 0),
+                 QStringList({"现金", "120.5", "", "", "", "", "", "", "", "", "120.50", "零用"}));
+        const QStringList names = accessible::visibleNames(w.get());
+        QCOMPARE(names.count(QStringLiteral("2026/1/11")), 1);
+        QCOMPARE(names.count(QStringLiteral("星期日")), 1);
+        QCOMPARE(names.count(QStringLiteral("09:05:07")), 1);
+        QCOMPARE(accessible::unnamedControls(w.get()).join(u','), QString());
+    }
+
+    // The daily commands on Ctrl+1 onwards in toolbar order, shown beside their menu entries.
+    void dailyCommandsHaveShortcuts() {
+        LedgerFixture fx;
+        auto w = openWindow();
+        const QList<QAction*> daily{w->act1, w->act2, w->act3, w->act4, w->act5, w->act7, w->act8, w->N9};
+        for (int i = 0; i < daily.size(); ++i)
+            QCOMPARE(daily[i]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+        QCOMPARE(w->act1->text(), QStringLiteral("收入管理"));
+        QStringList opened;
+        fx.dialogs.onModal = [&](QDialog& d) {
+            opened << d.windowTitle();
+            return 0;
+        };
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_1, Qt::ControlModifier);
+        QTest::keyClick(w.get(), Qt::Key_7, Qt::ControlModifier);
+        QCOMPARE(opened, QStringList({"收入管理", "支出分类管理"}));
     }
 
     void commandsPresentAndDisabledUntilTheirWindowsExist() {

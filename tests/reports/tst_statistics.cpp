@@ -18,6 +18,8 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
@@ -290,8 +292,7 @@ private Q_SLOTS:
         out("2026-06-01", "午餐", 88888); // the month after: only in the year
 
         TYFLTJfrm w(nullptr, ShownMonth{2026, 5, Money::fromFen(400000), Money::fromFen(9500)});
-        QCOMPARE(shownRows(w, "dbgrdh13"),
-                 QStringList({"2026/5/1|3000.00|80.00", "2026/5/9|1000.00|15.00"}));
+        QCOMPARE(shownRows(w, "dbgrdh13"), QStringList({"2026/5/1|3000.00|80.00", "2026/5/9|1000.00|15.00"}));
         // The first day is selected; its entries come newest first.
         QCOMPARE(shownRows(w, "dbgrdh11"), QStringList{"2026/5/1|工资|月薪|3000.00|现金|"});
         QCOMPARE(shownRows(w, "dbgrdh12"), QStringList({"2026/5/1|饮食|晚餐|60.00|现金|第二笔",
@@ -327,6 +328,27 @@ private Q_SLOTS:
         QCOMPARE(pie->accessibleDescription(), QStringLiteral("午餐 35.00（36.8%）；晚餐 60.00（63.2%）"));
         QCOMPARE(child<QChartView>(w, "dbcht3")->accessibleDescription(),
                  QStringLiteral("1日：收入 3000.00，支出 80.00；9日：收入 1000.00，支出 15.00"));
+    }
+
+    // A pie holds every entry of its period, also one whose Subcategory is no longer in the
+    // classification (a ledger written without the engine's links enforced): its slices add up to
+    // the period's total, as the day summary does.
+    void pieHoldsEveryEntry() {
+        LedgerFixture fx;
+        entry(fx, QStringLiteral("2026-05-01"), false, QStringLiteral("饮食"), QStringLiteral("午餐"), 2000);
+        entry(fx, QStringLiteral("2026-05-02"), false, QStringLiteral("饮食"), QStringLiteral("夜宵"), 700);
+        entry(fx, QStringLiteral("2026-05-03"), true, QStringLiteral("工资"), QStringLiteral("奖金"), 5000);
+        store::exec(fx.db(), QStringLiteral("PRAGMA foreign_keys = OFF"));
+        store::exec(fx.db(), QStringLiteral("DELETE FROM 支出名称 WHERE 支出名称 = '夜宵'"));
+        store::exec(fx.db(), QStringLiteral("DELETE FROM 收入名称"));
+        store::exec(fx.db(), QStringLiteral("PRAGMA foreign_keys = ON"));
+
+        TYFLTJfrm w(nullptr, ShownMonth{2026, 5, Money::fromFen(5000), Money::fromFen(2700)});
+        QCOMPARE(shownRows(w, "dbgrdh13"),
+                 QStringList({"2026/5/1|0.00|20.00", "2026/5/2|0.00|7.00", "2026/5/3|50.00|0.00"}));
+        QCOMPARE(sliceLabels(w, "dbcht2"), QStringList({"午餐 74.1%=20", "夜宵 25.9%=7"}));
+        QCOMPARE(sliceLabels(w, "dbcht1"), QStringList({"奖金 100.0%=50"}));
+        QCOMPARE(sliceLabels(w, "dbcht6"), QStringList({"午餐 74.1%=20", "夜宵 25.9%=7"}));
     }
 
     // At most one chart shows; a second button hides the first and resets its caption; a grid's
@@ -376,6 +398,30 @@ private Q_SLOTS:
         QCOMPARE(state(), allHidden);
         doubleClick(child<ui::FooterGrid>(w, "dbgrdh13")->view()->viewport());
         QVERIFY(child<QChartView>(w, "dbcht3")->isVisible());
+    }
+
+    // On a screen smaller than its design (the test screen) the window opens within the usable area
+    // and every control can still be reached; a shown chart covers the three grids.
+    void fitsASmallScreen() {
+        LedgerFixture fx;
+        TYFLTJfrm w(nullptr, ShownMonth{2026, 5, Money(), Money()});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect area = w.screen()->availableGeometry();
+        QVERIFY(w.height() <= area.height() && w.width() <= area.width());
+        QVERIFY(w.minimumHeight() <= area.height());
+        auto* scroll = w.findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+        QVERIFY(scroll);
+        for (const char* b : {"btn1", "btn6", "lbl13"}) {
+            QWidget* c = child<QWidget>(w, b);
+            scroll->ensureWidgetVisible(c, 0, 0);
+            const QRect at(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
+            QVERIFY2(scroll->viewport()->rect().contains(at), b);
+        }
+        QTest::mouseClick(child<QPushButton>(w, "btn4"), Qt::LeftButton);
+        const QRect chart = child<QChartView>(w, "dbcht4")->geometry();
+        QVERIFY(chart.contains(child<QWidget>(w, "grp4")->geometry()));
+        QVERIFY(chart.contains(child<QWidget>(w, "grp2")->geometry()));
     }
 
     // A database error is reported; the window still opens, without figures, and its buttons

@@ -30,8 +30,6 @@ private Q_SLOTS:
         QTest::newRow("negative rounding to zero") << "-0.001" << ok << qint64(0);
         QTest::newRow("negative zero") << "-0" << ok << qint64(0);
         QTest::newRow("blanks around") << " 12.5 " << ok << qint64(1250);
-        QTest::newRow("exponent") << "1e3" << ok << qint64(100000);
-        QTest::newRow("negative exponent") << "125e-2" << ok << qint64(125);
         QTest::newRow("plus sign") << "+7.1" << ok << qint64(710);
         QTest::newRow("leading point") << ".5" << ok << qint64(50);
         QTest::newRow("trailing point") << "5." << ok << qint64(500);
@@ -39,21 +37,47 @@ private Q_SLOTS:
         QTest::newRow("limit passes") << "9999999999999.99" << ok << qint64(999999999999999);
         QTest::newRow("limit plus a bit") << "9999999999999.991" << over << qint64(0);
         QTest::newRow("above limit") << "10000000000000" << over << qint64(0);
-        QTest::newRow("huge exponent") << "1e400" << over << qint64(0);
-        QTest::newRow("tiny") << "1e-400" << ok << qint64(0);
+        QTest::newRow("tiny") << "0.000000000000000000000000000001" << ok << qint64(0);
         QTest::newRow("negative limit passes") << "-9999999999999.99" << ok << qint64(-999999999999999);
         QTest::newRow("below negative limit") << "-10000000000000" << over << qint64(0);
-        QTest::newRow("huge negative") << "-1e30" << over << qint64(0);
+        QTest::newRow("huge negative") << "-1000000000000000000000000000000" << over << qint64(0);
         QTest::newRow("empty") << "" << nan << qint64(0);
         QTest::newRow("blanks") << "   " << nan << qint64(0);
         QTest::newRow("letters") << "abc" << nan << qint64(0);
         QTest::newRow("comma") << "12,5" << nan << qint64(0);
         QTest::newRow("lone sign") << "-" << nan << qint64(0);
         QTest::newRow("lone point") << "." << nan << qint64(0);
+        // A slip of the finger is not an amount: 2e1 would be stored as 20.00.
+        QTest::newRow("exponent") << "1e3" << nan << qint64(0);
+        QTest::newRow("exponent slip") << "2e1" << nan << qint64(0);
+        QTest::newRow("negative exponent") << "125e-2" << nan << qint64(0);
+        QTest::newRow("capital exponent") << "1E3" << nan << qint64(0);
+        QTest::newRow("full-width exponent") << "１ｅ３" << nan << qint64(0);
         QTest::newRow("bare exponent") << "1e" << nan << qint64(0);
         QTest::newRow("two points") << "1.2.3" << nan << qint64(0);
         QTest::newRow("inner blank") << "1 2" << nan << qint64(0);
-        QTest::newRow("full-width digits") << "１２" << nan << qint64(0);
+        // As a Chinese input method types them.
+        QTest::newRow("full-width digits") << "１２" << ok << qint64(1200);
+        QTest::newRow("full-width point") << "１２．５" << ok << qint64(1250);
+        QTest::newRow("ideographic full stop") << "12。5" << ok << qint64(1250);
+        QTest::newRow("full-width minus") << "－３" << ok << qint64(-300);
+        QTest::newRow("thousands") << "1,000" << ok << qint64(100000);
+        QTest::newRow("full-width thousands") << "1，000" << ok << qint64(100000);
+        QTest::newRow("thousands and fraction") << "12,345,678.9" << ok << qint64(1234567890);
+        QTest::newRow("short group") << "1,00" << nan << qint64(0);
+        QTest::newRow("long first group") << "1000,000" << nan << qint64(0);
+        QTest::newRow("leading comma") << ",100" << nan << qint64(0);
+        QTest::newRow("trailing comma") << "100," << nan << qint64(0);
+        QTest::newRow("comma in fraction") << "1.000,5" << nan << qint64(0);
+        QTest::newRow("yuan sign") << "￥12.5" << ok << qint64(1250);
+        QTest::newRow("narrow yen sign") << "¥12.5" << ok << qint64(1250);
+        QTest::newRow("yuan sign and blank") << "￥ 8" << ok << qint64(800);
+        QTest::newRow("negative yuan") << "-￥5" << ok << qint64(-500);
+        QTest::newRow("yuan then sign") << "￥-5" << ok << qint64(-500);
+        QTest::newRow("two yuan signs") << "￥￥5" << nan << qint64(0);
+        QTest::newRow("yuan sign after") << "5￥" << nan << qint64(0);
+        QTest::newRow("full-width blanks around") << "\u3000１２．５\u3000" << ok << qint64(1250);
+        QTest::newRow("everything at once") << " ￥１，２３４。５ " << ok << qint64(123450);
         QTest::newRow("hex") << "0x10" << nan << qint64(0);
     }
     void parse() {
@@ -63,7 +87,8 @@ private Q_SLOTS:
         const store::AmountParse p = store::parseAmount(text);
         QCOMPARE(p.status, status);
         QCOMPARE(p.value.fen(), fen);
-        QCOMPARE(p.negative, p.status != AmountStatus::NotNumber && text.trimmed().startsWith(u'-') &&
+        QCOMPARE(p.negative, p.status != AmountStatus::NotNumber &&
+                                 (text.contains(u'-') || text.contains(u'－')) &&
                                  text != QStringLiteral("-0"));
     }
 
@@ -77,7 +102,7 @@ private Q_SLOTS:
         QTest::newRow("rounded down, above") << "100.004" << qint64(10000) << 1;
         QTest::newRow("rounded up, below") << "99.995" << qint64(10000) << -1;
         QTest::newRow("tiny above zero") << "0.001" << qint64(0) << 1;
-        QTest::newRow("far below a fen") << "1e-400" << qint64(0) << 1;
+        QTest::newRow("far below a fen") << "0.0000000000000000000000000001" << qint64(0) << 1;
         QTest::newRow("tiny below zero") << "-0.001" << qint64(0) << -1;
         QTest::newRow("negative rounded up") << "-0.005" << qint64(-1) << 1;
         QTest::newRow("plainly above") << "100.01" << qint64(10000) << 1;

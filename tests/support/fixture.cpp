@@ -4,6 +4,7 @@
 #include "search/search_ops.h"
 #include "store/db.h"
 #include "store/ledger.h"
+#include "ui/locale_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@ LedgerFixture::LedgerFixture(const QDateTime& now) : clock(now) {
     QFile::setPermissions(dataFile(), QFile::ReadOwner | QFile::WriteOwner);
     store::setClock(&clock);
     ui::setDialogs(&dialogs);
+    // As the program runs, whatever the machine's locale.
+    ui::useProgramLocale();
     dm = std::make_unique<store::Tdmod1>();
     dm->open(dataFile());
 }

@@ -135,6 +135,13 @@ QList<WritingOp> makeTable() {
              expectDone(accounts::renameAccount(db, accountId(db, QStringLiteral("现金")),
                                                 QStringLiteral("零用钱"), QStringLiteral("新备注")));
          }},
+        // A rename, a note and a corrected opening amount in one step.
+        {QStringLiteral("edit-account"), accountsWithRecords,
+         [](const QSqlDatabase& db) {
+             expectDone(accounts::editAccount(db, accountId(db, QStringLiteral("现金")),
+                                              QStringLiteral("零用钱"), QStringLiteral("新备注"), {},
+                                              store::Money::fromFen(123456)));
+         }},
         {QStringLiteral("account-note"), accountsWithRecords,
          [](const QSqlDatabase& db) {
              expectDone(accounts::setAccountNote(db, accountId(db, QStringLiteral("银行卡")),
@@ -193,8 +200,8 @@ QList<WritingOp> makeTable() {
          }},
         {QStringLiteral("rename-subcategory"), classified,
          [](const QSqlDatabase& db) {
-             expectDone(entries::renameSubcategory(db, entries::incomeTables(), QStringLiteral("月薪"),
-                                                   QStringLiteral("工资收入")));
+             expectDone(entries::renameSubcategory(db, entries::incomeTables(), QStringLiteral("工资"),
+                                                   QStringLiteral("月薪"), QStringLiteral("工资收入")));
          }},
         // Takes the Category's Subcategories with it.
         {QStringLiteral("delete-category"), classified,

@@ -1,15 +1,19 @@
 // The list grid: display formats, the footer's aggregates over exactly the listed rows, the shown
 // columns, the current row, lazy fetching and the footer following the columns.
 #include "store/db.h"
+#include "support/accessible_tree.h"
 #include "support/fixture.h"
 #include "ui/footer_grid.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using store::Money;
@@ -99,8 +103,7 @@ private Q_SLOTS:
         g.setModel(&model);
 
         QCOMPARE(shownTitles(g.view()), QStringList({"账户名称", "起始金额", "余额", "备注"}));
-        QCOMPARE(g.view()->horizontalHeader()->sectionSize(model.record().indexOf(QStringLiteral("备注"))),
-                 128);
+        QCOMPARE(g.view()->horizontalHeader()->sectionSize(g.section(QStringLiteral("备注"))), 128);
         QCOMPARE(g.footerText(QStringLiteral("账户名称")), QStringLiteral("合   计："));
         QCOMPARE(g.footerText(QStringLiteral("起始金额")), QStringLiteral("￥13332.50"));
         QCOMPARE(g.footerText(QStringLiteral("余额")), QStringLiteral("￥13332.50"));
@@ -153,9 +156,8 @@ private Q_SLOTS:
         const QLabel* l = footerLabel(g, QStringLiteral("余额"));
         QCOMPARE(l->text(), QStringLiteral("￥9999999999999.99"));
         QVERIFY(l->sizeHint().width() <=
-                g.view()->horizontalHeader()->sectionSize(model.record().indexOf(QStringLiteral("余额"))));
-        QCOMPARE(g.view()->horizontalHeader()->sectionSize(model.record().indexOf(QStringLiteral("备注"))),
-                 60);
+                g.view()->horizontalHeader()->sectionSize(g.section(QStringLiteral("余额"))));
+        QCOMPARE(g.view()->horizontalHeader()->sectionSize(g.section(QStringLiteral("备注"))), 60);
     }
 
     void footerCoversOnlyTheListedRows_data() {
@@ -240,6 +242,44 @@ private Q_SLOTS:
         QCOMPARE(g.footerText(QStringLiteral("起始金额")), QStringLiteral("￥125025.00"));
     }
 
+    // The view holds only the shown columns in their order, so a screen reader reads a row as the
+    // user sees it, titles included; the table carries its name. Tab leaves the grid.
+    void accessibleColumnsAndTab() {
+        LedgerFixture fx;
+        fx.insertAccount(QStringLiteral("现金"), Money::fromFen(150000), QStringLiteral("零用"));
+        QSqlQueryModel model;
+        model.setQuery(QStringLiteral("select * from 账户 order by id desc"), fx.db());
+        QWidget w;
+        auto* before = new QLineEdit(&w);
+        auto* g = new ui::FooterGrid(&w);
+        auto* after = new QLineEdit(&w);
+        auto* lay = new QVBoxLayout(&w);
+        for (QWidget* c :
+             {static_cast<QWidget*>(before), static_cast<QWidget*>(g), static_cast<QWidget*>(after)})
+            lay->addWidget(c);
+        g->setColumns(accountColumns());
+        g->setModel(&model);
+        g->setListName(QStringLiteral("资金账户"));
+        QCOMPARE(g->view()->model()->columnCount(), 4);
+        QCOMPARE(accessible::columnTitles(g->view()), QStringList({"账户名称", "起始金额", "余额", "备注"}));
+        QCOMPARE(accessible::rowTexts(g->view(), 0), QStringList({"现金", "1500", "1500.00", "零用"}));
+        QCOMPARE(QAccessible::queryAccessibleInterface(g->view())->text(QAccessible::Name),
+                 QStringLiteral("资金账户"));
+        // A re-query keeps the columns; new columns are followed.
+        model.setQuery(QStringLiteral("select 备注, 账户名称 from 账户"), fx.db());
+        QCOMPARE(accessible::columnTitles(g->view()), QStringList({"账户名称", "备注"}));
+
+        w.show();
+        QApplication::setActiveWindow(&w);
+        g->view()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), g->view());
+        QTest::keyClick(g->view(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        g->view()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(g->view(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), before);
+    }
+
     void footerFollowsTheColumns() {
         LedgerFixture fx;
         fx.insertAccount(QStringLiteral("现金"), Money::fromFen(150000));
@@ -253,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&g));
         const QHeaderView* h = g.view()->horizontalHeader();
         const auto aligned = [&](const QString& field) {
-            const int logical = model.record().indexOf(field);
+            const int logical = g.section(field);
             const QLabel* l = footerLabel(g, field);
             return l->x() == h->sectionViewportPosition(logical) && l->width() == h->sectionSize(logical);
         };
@@ -264,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(g.view()->horizontalScrollBar()->value(), bar->maximum());
         QTRY_VERIFY(aligned(QStringLiteral("余额")));
         QVERIFY(aligned(QStringLiteral("备注")));
-        g.view()->horizontalHeader()->resizeSection(model.record().indexOf(QStringLiteral("起始金额")), 150);
+        g.view()->horizontalHeader()->resizeSection(g.section(QStringLiteral("起始金额")), 150);
         QVERIFY(aligned(QStringLiteral("备注")));
     }
 
@@ -278,8 +318,8 @@ private Q_SLOTS:
         g.setColumns(accountColumns());
         g.setModel(&model);
         QHeaderView* h = g.view()->horizontalHeader();
-        const int name = model.record().indexOf(QStringLiteral("账户名称"));
-        const int note = model.record().indexOf(QStringLiteral("备注"));
+        const int name = g.section(QStringLiteral("账户名称"));
+        const int note = g.section(QStringLiteral("备注"));
         h->resizeSection(name, 170);
         model.setQuery(QStringLiteral("select * from 账户 where id > 0 order by id desc"), fx.db());
         QCOMPARE(h->sectionSize(name), 170);

@@ -5,11 +5,16 @@
 #include "platform/services.h"
 #include "ui/calculator_hook.h"
 #include "ui/capslock_lamp.h"
+#include "ui/dialogs.h"
+#include "ui/window_style.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -129,6 +134,67 @@ private Q_SLOTS:
         }
         QVERIFY(calc.running().isEmpty());
         platform::setCalculator(nullptr);
+    }
+
+    // A box or child window gives the keyboard back to the control that had it when it opened,
+    // whichever window the window system activates after it.
+    void focusReturnsToTheOpener() {
+        AmountWindow opener;
+        opener.edt2->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), opener.edt2);
+        {
+            const ui::FocusReturn back;
+            QDialog child;
+            auto* edit = new QLineEdit(&child);
+            child.show();
+            QApplication::setActiveWindow(&child);
+            edit->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), edit);
+            child.hide();
+            QApplication::setActiveWindow(nullptr);
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), opener.edt2);
+    }
+
+    // A window opens at its design size where the screen allows, at most the usable area and
+    // resizable down to its layout's minimum, with a maximise button, centred over the window that
+    // opened it; its labelled controls are named after their labels.
+    void windowsFitTheScreen() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget opener;
+        opener.setGeometry(area.left() + 20, area.top() + 40, 400, 300);
+        opener.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&opener));
+
+        QDialog big(&opener);
+        auto* lay = new QVBoxLayout(&big);
+        auto* label = new QLabel(QStringLiteral("金    额："), &big);
+        auto* edit = new QLineEdit(&big);
+        label->setBuddy(edit);
+        lay->addWidget(label);
+        lay->addWidget(edit);
+        big.resize(area.width() + 300, area.height() + 300); // designed for a larger screen
+        ui::applyStandardStyle(&big);
+        big.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&big));
+        QVERIFY(big.width() <= area.width() && big.height() <= area.height());
+        QVERIFY(big.minimumWidth() <= area.width() && big.minimumHeight() <= area.height());
+        QVERIFY(big.maximumHeight() > big.minimumHeight());
+        QVERIFY(big.windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(area.contains(big.geometry().topLeft()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name),
+                 QStringLiteral("金额"));
+
+        QDialog small(&opener);
+        new QVBoxLayout(&small);
+        small.resize(200, 100);
+        ui::applyStandardStyle(&small);
+        small.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&small));
+        QCOMPARE(small.size(), QSize(200, 100)); // the design size, where it fits
+        const QPoint offset = small.frameGeometry().center() - opener.frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 30,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
     void capsLockLamp() {

@@ -1,5 +1,5 @@
 // Where the ledger lives.
-#include "platform/program_folder.h"
+#include "store/program_folder.h"
 
 #include "store/dmod1.h"
 
@@ -10,7 +10,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace platform {
+namespace store {
 
 namespace {
 
@@ -52,9 +52,9 @@ bool prepareUserFolder(const QString& userDir, const QString& templateFile) {
     bool placed = true;
     // The user's template follows the installed one, so that initialising after an upgrade gives
     // a ledger of the upgraded program.
-    const QString copy = store::Tdmod1::templatePath(userDir);
+    const QString copy = Tdmod1::templatePath(userDir);
     if (contents(copy) != pristine) placed = writeWhole(copy, pristine);
-    const QString ledger = store::Tdmod1::dataFilePath(userDir);
+    const QString ledger = Tdmod1::dataFilePath(userDir);
     if (!QFileInfo::exists(ledger)) placed = writeWhole(ledger, pristine) && placed;
     return placed;
 }
@@ -66,11 +66,11 @@ QString programFolder(const QString& installedData) {
     if (folder == exeDir) return folder;
     // A read-only portable copy brings its own template; an installed program has it under its
     // data root.
-    QString templateFile = store::Tdmod1::templatePath(exeDir);
+    QString templateFile = Tdmod1::templatePath(exeDir);
     if (!QFileInfo::exists(templateFile))
-        templateFile = store::Tdmod1::templatePath(QDir(exeDir).filePath(installedData));
+        templateFile = Tdmod1::templatePath(QDir(exeDir).filePath(installedData));
     prepareUserFolder(folder, templateFile);
     return folder;
 }
 
-} // namespace platform
+} // namespace store

@@ -1,7 +1,7 @@
 // Where the ledger lives: the program's own folder while it holds the ledger and can be written,
 // otherwise the user's data folder, which is given a ledger once and never a second time.
-#include "platform/program_folder.h"
 #include "store/dmod1.h"
+#include "store/program_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +44,7 @@ private Q_SLOTS:
             QVERIFY(QDir(exe.path()).mkdir(sub));
         if (!writable) QFile::setPermissions(exe.path(), QFile::ReadOwner | QFile::ExeOwner);
         const QString user = QStringLiteral("/home/someone/.local/share/yunshan");
-        QCOMPARE(platform::chooseProgramFolder(exe.path(), user), own ? exe.path() : user);
+        QCOMPARE(store::chooseProgramFolder(exe.path(), user), own ? exe.path() : user);
         QFile::setPermissions(exe.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -56,7 +56,7 @@ private Q_SLOTS:
         QVERIFY(write(templ, "pristine"));
         QFile::setPermissions(templ, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 
-        QVERIFY(platform::prepareUserFolder(user.path(), templ));
+        QVERIFY(store::prepareUserFolder(user.path(), templ));
         QCOMPARE(contents(ledger), QByteArray("pristine"));
         QCOMPARE(contents(copy), QByteArray("pristine"));
         // A template installed read-only still gives a ledger its user can write.
@@ -66,13 +66,13 @@ private Q_SLOTS:
         QVERIFY(write(ledger, "the user's own"));
         QFile::setPermissions(templ, QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY(write(templ, "upgraded"));
-        QVERIFY(platform::prepareUserFolder(user.path(), templ));
+        QVERIFY(store::prepareUserFolder(user.path(), templ));
         QCOMPARE(contents(ledger), QByteArray("the user's own"));
         QCOMPARE(contents(copy), QByteArray("upgraded"));
 
         // Without a template nothing is placed and the missing ledger is reported by the start.
         QTemporaryDir empty;
-        QVERIFY(!platform::prepareUserFolder(empty.path(), installed.filePath(QStringLiteral("none"))));
+        QVERIFY(!store::prepareUserFolder(empty.path(), installed.filePath(QStringLiteral("none"))));
         QVERIFY(!QFile::exists(store::Tdmod1::dataFilePath(empty.path())));
     }
 };

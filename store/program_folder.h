@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace store {
 
 // The program's own folder when it holds data/ or backdatabase/ and can be written (the build
 // folder, a portable copy); otherwise userDir, the user's data folder.
@@ -19,4 +19,4 @@ bool prepareUserFolder(const QString& userDir, const QString& templateFile);
 // backdatabase/ holds the template a user's first ledger is made from.
 QString programFolder(const QString& installedData);
 
-} // namespace platform
+} // namespace store
