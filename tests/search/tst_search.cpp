@@ -276,8 +276,8 @@ void TestSearch::changesSeenAtOnce() {
              entries::ClassOutcome::Done);
     QVERIFY(find1("饮食").isEmpty());
     QCOMPARE(find1("餐饮").size(), 42);
-    QCOMPARE(entries::renameSubcategory(fx.db(), entries::expenseTables(), QStringLiteral("早餐"),
-                                        QStringLiteral("朝食")),
+    QCOMPARE(entries::renameSubcategory(fx.db(), entries::expenseTables(), QStringLiteral("餐饮"),
+                                        QStringLiteral("早餐"), QStringLiteral("朝食")),
              entries::ClassOutcome::Done);
     QCOMPARE(find1("朝食").size(), 41);
 
