@@ -3,14 +3,19 @@
 
 #include "accounts/account_ops.h"
 #include "accounts/add_account.h"
+#include "accounts/statement_window.h"
 #include "accounts/transfer_window.h"
 #include "accounts/update_account.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/dashboard.h"
 #include "ui/dialogs.h"
+#include "ui/footer_grid.h"
+#include "ui/guard.h"
 
+#include <QMenu>
 #include <QSqlRecord>
+#include <QTableView>
 
 namespace accounts {
 
@@ -56,6 +61,26 @@ void transferCommand(QWidget* owner) {
         return ui::warn(QStringLiteral("\n至少需要两个资金账户才能转账!请先添加资金账户。\n"));
     TZKfrm ZKfrm(owner);
     ui::dialogs().runModal(ZKfrm);
+}
+
+void statementCommand(QWidget* owner, const QSqlRecord& current) {
+    if (!hasRow(current)) return ui::warn(QStringLiteral("\n没有可操作记录！\n"));
+    TZHMXfrm ZHMXfrm(owner, current.value(QStringLiteral("id")).toLongLong());
+    ui::dialogs().runModal(ZHMXfrm);
+}
+
+void attachStatementCommand(ui::FooterGrid* grid, QWidget* owner) {
+    QTableView* view = grid->view();
+    auto* menu = new QMenu(grid);
+    menu->setObjectName(QStringLiteral("pmAccounts"));
+    QAction* statement = menu->addAction(QStringLiteral("账户明细"));
+    statement->setObjectName(QStringLiteral("actStatement"));
+    const auto open = ui::guarded([grid, owner] { statementCommand(owner, grid->currentRecord()); });
+    QObject::connect(statement, &QAction::triggered, grid, open);
+    QObject::connect(view, &QAbstractItemView::doubleClicked, grid, open);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, grid,
+                     ui::guarded([view, menu](const QPoint& at) { menu->popup(view->viewport()->mapToGlobal(at)); }));
 }
 
 } // namespace accounts

@@ -6,6 +6,10 @@
 class QWidget;
 class QSqlRecord;
 
+namespace ui {
+class FooterGrid;
+}
+
 namespace accounts {
 
 // "添    加": opens the add-account window above owner.
@@ -20,5 +24,11 @@ void deleteAccountCommand(const QSqlRecord& current);
 
 // "账户存取": opens the transfer window above owner when there are at least two accounts.
 void transferCommand(QWidget* owner);
+
+// "账户明细": opens the statement of current, the account grid's current row.
+void statementCommand(QWidget* owner, const QSqlRecord& current);
+
+// Gives the account grid its context menu "账户明细" and opens the statement on a double-click.
+void attachStatementCommand(ui::FooterGrid* grid, QWidget* owner);
 
 } // namespace accounts

@@ -1,6 +1,7 @@
 // Fund account operations over the ledger connection.
 #include "accounts/account_ops.h"
 
+#include "accounts/statement_ops.h"
 #include "store/db.h"
 #include "store/ledger.h"
 
@@ -28,10 +29,11 @@ QString kindText(const Credit& c) {
 }
 
 // Entries and loans name their account; without carrying the new name into them, correcting or
-// deleting them later would move no account at all.
+// deleting them later would move no account at all. Recurring templates name it too, for the
+// entries they will record.
 void rename(const QSqlDatabase& db, qint64 id, const QString& old, const QString& name, const QString& note) {
     store::exec(db, QStringLiteral("UPDATE 账户 SET 账户名称 = ?, 备注 = ? WHERE id = ?"), {name, note, id});
-    for (const char* table : {"收支表", "借入", "借出"})
+    for (const char* table : {"收支表", "借入", "借出", "定期收支"})
         store::exec(
             db, QStringLiteral("UPDATE %1 SET 结算账户 = ? WHERE 结算账户 = ?").arg(QString::fromUtf8(table)),
             {name, old});
@@ -145,7 +147,8 @@ Outcome deleteAccount(const QSqlDatabase& db, qint64 id) {
     return Outcome::Done;
 }
 
-Outcome transfer(const QSqlDatabase& db, const QString& source, const QString& target, Money amount) {
+Outcome transfer(const QSqlDatabase& db, const QString& source, const QString& target, Money amount,
+                 const MoveNote& note) {
     if (source == target) return Outcome::SameAccount;
     if (amount <= Money()) return Outcome::NotPositive;
     store::Transaction t(db);
@@ -157,6 +160,7 @@ Outcome transfer(const QSqlDatabase& db, const QString& source, const QString& t
                 {amount.fen(), amount.fen(), source});
     store::exec(db, QStringLiteral("UPDATE 账户 SET 转入 = 转入 + ?, 余额 = 余额 + ? WHERE 账户名称 = ?"),
                 {amount.fen(), amount.fen(), target});
+    recordMove(db, MoveKind::Transfer, source, target, 0, amount, note);
     t.commit();
     return Outcome::Done;
 }

@@ -5,6 +5,7 @@
 
 #include "store/money.h"
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,14 @@ enum class Outcome {
 struct Credit {
     bool credit = false;
     store::Money limit; // 0 for an ordinary account
+};
+
+// When a transfer, a repayment or a collection took place and what the user noted about it: the
+// row it leaves in 资金往来. An invalid date stands for today (store::clock()); the remark is stored as
+// given (callers trim).
+struct MoveNote {
+    QDate date;
+    QString remark;
 };
 
 // Every account name, oldest account first: what the account choice lists offer.
@@ -72,10 +81,10 @@ std::optional<Credit> creditOf(const QSqlDatabase& db, qint64 id);
 // Removes the account while all eight accumulators are exactly 0. Refuses NotEmpty and NoSuchAccount.
 [[nodiscard]] Outcome deleteAccount(const QSqlDatabase& db, qint64 id);
 
-// Moves an amount from one account to another (source: 转出 up, 余额 down; target: 转入 up, 余额 up).
-// Refuses, in this order, SameAccount, NotPositive, NoSuchAccount and Overdraw; the whole balance
-// may go.
+// Moves an amount from one account to another (source: 转出 up, 余额 down; target: 转入 up, 余额 up)
+// and records the move with its date and remark. Refuses, in this order, SameAccount, NotPositive,
+// NoSuchAccount and Overdraw; the whole balance may go.
 [[nodiscard]] Outcome transfer(const QSqlDatabase& db, const QString& source, const QString& target,
-                               store::Money amount);
+                               store::Money amount, const MoveNote& note = {});
 
 } // namespace accounts

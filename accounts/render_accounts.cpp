@@ -1,11 +1,14 @@
 // Renders the account windows with sample data (the render command).
 #include "accounts/add_account.h"
+#include "accounts/statement_window.h"
 #include "accounts/transfer_window.h"
 #include "accounts/update_account.h"
+#include "store/db.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/render.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,5 +44,13 @@ void renderAccountsWindows(const ui::RenderContext& ctx) {
         addfrm.findChild<QComboBox*>(QStringLiteral("cbb1"))->setCurrentIndex(1);
         addfrm.findChild<QLineEdit*>(QStringLiteral("edt3"))->setText(QStringLiteral("20000"));
         ui::saveWindowPng(addfrm, ctx, QStringLiteral("add_account_credit"));
+    }
+    {
+        const qint64 bank =
+            store::scalar(ctx.dm.con1(), QStringLiteral("SELECT id FROM 账户 WHERE 账户名称 = '工行卡'")).toLongLong();
+        TZHMXfrm ZHMXfrm(nullptr, bank);
+        ui::saveWindowPng(ZHMXfrm, ctx, QStringLiteral("statement_window"));
+        ZHMXfrm.findChild<QCheckBox*>(QStringLiteral("chk1"))->click();
+        ui::saveWindowPng(ZHMXfrm, ctx, QStringLiteral("statement_window_history"));
     }
 }

@@ -4,11 +4,13 @@
 #include "accounts/account_ops.h"
 #include "store/db.h"
 #include "store/dmod1.h"
+#include "store/clock.h"
 #include "store/ledger.h"
 #include "ui/amount_check.h"
 #include "ui/calculator_hook.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
+#include "ui/locale_text.h"
 #include "ui/window_style.h"
 #include "ui_transfer_window.h"
 
@@ -17,6 +19,7 @@
 TZKfrm::TZKfrm(QWidget* owner) : QDialog(owner), form(std::make_unique<Ui::TZKfrm>()) {
     form->setupUi(this);
     ui::applyStandardStyle(this);
+    form->dtp1->setDisplayFormat(ui::shortDateFormat());
     ui::attachCalculator(form->edt1);
 
     pm2 = new QMenu(this);
@@ -45,6 +48,7 @@ void TZKfrm::FormCreate() {
     form->cbb2->addItems(names);
     form->cbb1->setCurrentIndex(names.isEmpty() ? -1 : 0);
     form->cbb2->setCurrentIndex(names.size() > 1 ? 1 : -1);
+    form->dtp1->setDate(store::clock().today());
     cbb1Change();
 }
 
@@ -73,7 +77,8 @@ void TZKfrm::btn1Click() {
     // An account that is gone covers nothing.
     if (store::checkDraw(db, source, *amount) != store::Draw::Allowed) return refuseAmount(overdraw);
 
-    switch (accounts::transfer(db, source, target, *amount)) {
+    const accounts::MoveNote note{form->dtp1->date(), store::trimmedText(form->edt2->text())};
+    switch (accounts::transfer(db, source, target, *amount, note)) {
     case accounts::Outcome::Done:
         break;
     case accounts::Outcome::Overdraw:

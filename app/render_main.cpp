@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     renderAccountsWindows(ctx);
     renderEntriesWindows(ctx);
     renderLoansWindows(ctx);
+    renderPlanningWindows(ctx);
     renderSearchWindows(ctx);
     renderExportsWindows(ctx);
     ui::setDialogs(nullptr);

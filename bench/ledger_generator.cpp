@@ -72,8 +72,27 @@ void generateLedger(const QSqlDatabase& db, const LedgerShape& shape) {
             {shape.loans, first, days, shape.loans, shape.accounts});
     }
 
-    // The accounts' columns from what was booked; transfers go round the accounts in a ring, so
-    // what leaves one account arrives at the next.
+    // Every repayment and collection recorded a month after its loan (or on the last day); transfers
+    // go round the accounts in a ring, so what leaves one account arrives at the next.
+    for (const auto& [table, back, kind, side] :
+         {std::tuple{"借入", "偿还金额", "还款", "转出账户"}, std::tuple{"借出", "收回金额", "收款", "转入账户"}})
+        exec(db,
+             QStringLiteral("INSERT INTO 资金往来 (日期, 类别, %4, 借贷id, 金额) "
+                            "SELECT min(date(l.日期, '+30 days'), ?), '%3', a.id, l.id, l.%2 "
+                            "FROM %1 l JOIN 账户 a ON a.账户名称 = l.结算账户 WHERE l.%2 > 0 ORDER BY l.id")
+                 .arg(QString::fromUtf8(table), QString::fromUtf8(back), QString::fromUtf8(kind),
+                      QString::fromUtf8(side)),
+             {store::isoDate(shape.lastDay)});
+    exec(db,
+         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                        "INSERT INTO 资金往来 (日期, 类别, 转出账户, 转入账户, 金额, 备注) "
+                        "SELECT date(?, '+' || (i * ? / ?) || ' days'), '转账', f.id, t.id, "
+                        "  1000 + (i * 7919) % 50000, CASE WHEN i % 3 = 0 THEN '转账' || i ELSE '' END "
+                        "FROM n JOIN acc af ON af.k = i % ? JOIN acc at ON at.k = (i + 1) % ? "
+                        "JOIN 账户 f ON f.账户名称 = af.name JOIN 账户 t ON t.账户名称 = at.name"),
+         {shape.transfers, first, days, shape.transfers, shape.accounts, shape.accounts});
+
+    // The accounts' columns from what was booked.
     exec(db, QStringLiteral(
                  "CREATE TEMP TABLE tot AS SELECT 结算账户 AS name, SUM(收入金额) AS si, SUM(支出金额) AS se "
                  "FROM 收支表 GROUP BY 结算账户"));
@@ -85,9 +104,8 @@ void generateLedger(const QSqlDatabase& db, const LedgerShape& shape) {
                         "付还款 = COALESCE((SELECT SUM(偿还金额) FROM 借入 WHERE 结算账户 = 账户名称), 0), "
                         "借出 = COALESCE((SELECT SUM(借出金额) FROM 借出 WHERE 结算账户 = 账户名称), 0), "
                         "收借款 = COALESCE((SELECT SUM(收回金额) FROM 借出 WHERE 结算账户 = 账户名称), 0), "
-                        "转出 = 12345 * ((SELECT k FROM acc WHERE name = 账户名称) + 1), "
-                        "转入 = 12345 * (((SELECT k FROM acc WHERE name = 账户名称) + ? - 1) % ? + 1)"),
-         {shape.accounts, shape.accounts});
+                        "转出 = COALESCE((SELECT SUM(金额) FROM 资金往来 WHERE 类别 = '转账' AND 转出账户 = 账户.id), 0), "
+                        "转入 = COALESCE((SELECT SUM(金额) FROM 资金往来 WHERE 类别 = '转账' AND 转入账户 = 账户.id), 0)"));
     exec(db,
          QStringLiteral(
              "UPDATE 账户 SET 余额 = 起始金额 + 收入 - 支出 + 借入 - 付还款 - 借出 + 收借款 + 转入 - 转出"));

@@ -2,6 +2,7 @@
 #include "entries/entry_correct_window.h"
 
 #include "accounts/account_ops.h"
+#include "planning/planning_commands.h"
 #include "store/clock.h"
 #include "store/db.h"
 #include "store/dmod1.h"
@@ -211,5 +212,6 @@ void TEntryCorrectionWindow::btn1Click() {
         store::requery(*store::dmod1);
     }
     ui::inform(twin_.correctedText);
+    if (twin_.tellsBudgetOverrun) planning::overBudgetNotice(v.date, v.category);
     accept();
 }

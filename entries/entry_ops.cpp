@@ -78,10 +78,16 @@ QStringList subcategories(const QSqlDatabase& db, Kind kind, const QString& cate
 }
 
 Outcome recordEntry(const QSqlDatabase& db, Kind kind, const EntryValues& v, qint64* newId) {
+    store::Transaction t(db);
+    const Outcome o = recordEntryWithin(db, kind, v, newId);
+    if (o == Outcome::Done) t.commit();
+    return o;
+}
+
+Outcome recordEntryWithin(const QSqlDatabase& db, Kind kind, const EntryValues& v, qint64* newId) {
     if (v.amount <= Money()) return Outcome::NotPositive;
     if (v.amount > Money::limit()) return Outcome::BeyondLimit;
     const KindColumns& c = columnsOf(kind);
-    store::Transaction t(db);
     if (!store::balanceLookup(db, v.account)) return Outcome::NoSuchAccount;
     if (const Outcome o = judge(db, {{v.account, Money::fromFen(c.sign * v.amount.fen())}});
         o != Outcome::Done)
@@ -94,7 +100,6 @@ Outcome recordEntry(const QSqlDatabase& db, Kind kind, const EntryValues& v, qin
         {store::isoDate(v.date), v.category, v.subcategory, v.amount.fen(), v.account, v.remark, c.kind});
     const qint64 id = q.lastInsertId().toLongLong();
     moveAccount(db, kind, v.account, v.amount);
-    t.commit();
     if (newId) *newId = id;
     return Outcome::Done;
 }

@@ -54,6 +54,10 @@ QStringList subcategories(const QSqlDatabase& db, Kind kind, const QString& cate
 // Overdraw. The new id goes to *newId when given.
 [[nodiscard]] Outcome recordEntry(const QSqlDatabase& db, Kind kind, const EntryValues& values,
                                   qint64* newId = nullptr);
+// The same inside a transaction the caller holds, for operations that store an entry together with
+// rows of their own; a refusal writes nothing, and the caller decides whether to commit.
+[[nodiscard]] Outcome recordEntryWithin(const QSqlDatabase& db, Kind kind, const EntryValues& values,
+                                        qint64* newId = nullptr);
 
 // Rewrites an entry: the entry as stored is taken off its account, the new values put on theirs.
 // Refuses NotPositive, BeyondLimit, NoSuchEntry, NoSuchAccount (the new account) and Overdraw (income already

@@ -2,6 +2,7 @@
 #include "entries/entry_record_window.h"
 
 #include "accounts/account_ops.h"
+#include "planning/planning_commands.h"
 #include "store/clock.h"
 #include "store/db.h"
 #include "store/dmod1.h"
@@ -191,6 +192,7 @@ void TEntryRecordWindow::btn1Click() {
     if (relistOwner_) relistOwner_();
     ui::triggerDashboardRefresh();
     store::requery(*store::dmod1);
+    if (twin_.tellsBudgetOverrun) planning::overBudgetNotice(v.date, v.category);
     if (!ui::dialogs().question(twin_.recordedTitle, twin_.recordedQuestion, ui::Icon::Question))
         return accept();
     if (twin_.showsBalance) showBalance();

@@ -53,6 +53,7 @@ const EntryTwin& incomeTwin() {
         true,
         q("lbl8"),
         q("dbedt6"),
+        false,
     };
     return t;
 }
@@ -101,6 +102,7 @@ const EntryTwin& expenseTwin() {
         false,
         q("lbl9"),
         q("edt2"),
+        true,
     };
     return t;
 }

@@ -63,6 +63,8 @@ struct EntryTwin {
     // Object names that differ: the recording window's note label, the correction's remark field.
     QString recordNoteName;
     QString correctRemarkName;
+    // Expenses count against budgets: after a save the user hears of a budget it leaves exceeded.
+    bool tellsBudgetOverrun;
 };
 
 const EntryTwin& incomeTwin();

@@ -1,6 +1,7 @@
 // Borrowing and Lending operations over the ledger connection.
 #include "loans/loan_ops.h"
 
+#include "accounts/statement_ops.h"
 #include "store/db.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
@@ -123,7 +124,8 @@ Outcome deleteLoan(const QSqlDatabase& db, Kind kind, qint64 id) {
     return Outcome::Done;
 }
 
-Outcome payBack(const QSqlDatabase& db, Kind kind, qint64 id, const QString& account, Money amount) {
+Outcome payBack(const QSqlDatabase& db, Kind kind, qint64 id, const QString& account, Money amount,
+                const accounts::MoveNote& note) {
     const LoanTable& t = tableOf(kind);
     store::Transaction tx(db);
     const std::optional<StoredLoan> loan = storedLoan(db, t, id);
@@ -137,6 +139,10 @@ Outcome payBack(const QSqlDatabase& db, Kind kind, qint64 id, const QString& acc
         db, QStringLiteral("UPDATE %1 SET %2 = %2 + ?, 余额 = 余额 - ? WHERE id = ?").arg(t.table, t.back),
         {amount.fen(), amount.fen(), id});
     moveAccount(db, account, t.backAccumulator, amount, -t.sign);
+    if (kind == Kind::Borrowing)
+        accounts::recordMove(db, accounts::MoveKind::Repayment, account, QString(), id, amount, note);
+    else
+        accounts::recordMove(db, accounts::MoveKind::Collection, QString(), account, id, amount, note);
     tx.commit();
     return Outcome::Done;
 }

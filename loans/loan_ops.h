@@ -4,6 +4,7 @@
 // its opening amount moved by its running totals and every loan's 余额 its amount less what came back.
 #pragma once
 
+#include "accounts/account_ops.h"
 #include "store/money.h"
 
 #include <QDate>
@@ -71,18 +72,18 @@ struct LoanFields {
 [[nodiscard]] Outcome deleteLoan(const QSqlDatabase& db, Kind kind, qint64 id);
 
 // Pays an amount back on a loan through any account: the loan's returned total rises and its 余额
-// falls; the account's 付还款 or 收借款 rises, its 余额 falls (repayment) or rises (collection).
-// Refuses, in this order, NoSuchLoan, BadAmount, AboveOutstanding, NoSuchAccount and, for a
-// repayment above what the paying account may give, Overdraw.
+// falls; the account's 付还款 or 收借款 rises, its 余额 falls (repayment) or rises (collection); the
+// move is recorded with its date and remark. Refuses, in this order, NoSuchLoan, BadAmount,
+// AboveOutstanding, NoSuchAccount and, for a repayment above what the paying account may give, Overdraw.
 [[nodiscard]] Outcome payBack(const QSqlDatabase& db, Kind kind, qint64 id, const QString& account,
-                              store::Money amount);
+                              store::Money amount, const accounts::MoveNote& note = {});
 [[nodiscard]] inline Outcome repay(const QSqlDatabase& db, qint64 id, const QString& account,
-                                   store::Money amount) {
-    return payBack(db, Kind::Borrowing, id, account, amount);
+                                   store::Money amount, const accounts::MoveNote& note = {}) {
+    return payBack(db, Kind::Borrowing, id, account, amount, note);
 }
 [[nodiscard]] inline Outcome collect(const QSqlDatabase& db, qint64 id, const QString& account,
-                                     store::Money amount) {
-    return payBack(db, Kind::Lending, id, account, amount);
+                                     store::Money amount, const accounts::MoveNote& note = {}) {
+    return payBack(db, Kind::Lending, id, account, amount, note);
 }
 
 // The statement that lists one side: newest date first, newest recorded first within a date.

@@ -3,12 +3,14 @@
 
 #include "accounts/account_ops.h"
 #include "loans/loan_ui.h"
+#include "store/clock.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/amount_check.h"
 #include "ui/calculator_hook.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
+#include "ui/locale_text.h"
 #include "ui/window_style.h"
 #include "ui_pay_back.h"
 
@@ -101,6 +103,8 @@ PayBackWindow::PayBackWindow(QWidget* owner, const PayBackSide& side, const QSql
     dbtxt2->setAccessibleDescription(side.outstandingLabel);
     lbl3->setText(side.amountLabel);
 
+    form->dtp1->setDisplayFormat(ui::shortDateFormat());
+    form->dtp1->setDate(store::clock().today());
     ui::attachCalculator(edt1);
     connect(btn1, &QPushButton::clicked, this, ui::guarded([this] { btn1Click(); }));
     connect(btn2, &QPushButton::clicked, this, ui::guarded([this] { reject(); }));
@@ -147,7 +151,8 @@ void PayBackWindow::btn1Click() {
     if (side_.limitedByBalance && !store::mayGive(standing_.value_or(store::AccountStanding{}), *amount))
         return refuseAmount(overdraw);
 
-    switch (payBack(store::dmod1->con1(), side_.kind, id, account, *amount)) {
+    const accounts::MoveNote note{form->dtp1->date(), store::trimmedText(form->edt2->text())};
+    switch (payBack(store::dmod1->con1(), side_.kind, id, account, *amount, note)) {
     case Outcome::Done:
         break;
     case Outcome::AboveOutstanding:

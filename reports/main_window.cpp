@@ -8,6 +8,7 @@
 #include "exports/export_ui.h"
 #include "loans/loan_list.h"
 #include "platform/hotkey.h"
+#include "planning/planning_commands.h"
 #include "reports/statistics_window.h"
 #include "search/search_commands.h"
 #include "store/clock.h"
@@ -163,6 +164,7 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
     DBGrideh1->showNegativeInRed(QStringLiteral("余额"));
     exports::enableListExport(DBGrideh1, nullptr, [] { return QStringLiteral("资金账户"); });
     bindGrid();
+    accounts::attachStatementCommand(DBGrideh1, this);
 
     // The clock draws each text twice, a dark copy one pixel below the white one; as a shadow of
     // the white label the dark copy is no second text a screen reader would read.
@@ -200,6 +202,8 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
         if (!tmr2->isActive()) tmr2->start();
     });
 
+    planning::attachToMainWindow(this);
+
     hotKey_ = platform::makeHotKey();
     connect(hotKey_.get(), &platform::HotKey::pressed, this, ui::guarded([this] { hotKeyPressed(); }));
 }
@@ -219,6 +223,7 @@ void Tzjzkfrm::loggedIn() {
     ui::triggerDashboardRefresh();
     ui::centreOnScreen(this);
     show();
+    emit sessionStarted();
 }
 
 QSqlRecord Tzjzkfrm::currentAccountRow() const {
@@ -280,6 +285,7 @@ void Tzjzkfrm::monthFigures() {
     monthExpense_ =
         store::monthTotal(db, QStringLiteral("支出金额"), QStringLiteral("收支表"), year_, month_);
     showFigure(lbl8, monthExpense_->text());
+    emit monthFiguresShown(year_, month_);
 }
 
 void Tzjzkfrm::showMonth() {

@@ -40,6 +40,12 @@ public:
     QTimer* tmr1 = nullptr; // the clock, every second
     QTimer* tmr2 = nullptr; // the deferred dashboard refresh, one-shot
 
+signals:
+    // The user is in and the window shows: checks that belong to the start of a session follow.
+    void sessionStarted();
+    // The month box's figures were written for the month it shows (after every refresh and move).
+    void monthFiguresShown(int year, int month);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

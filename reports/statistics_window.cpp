@@ -2,6 +2,7 @@
 #include "reports/statistics_window.h"
 
 #include "exports/monthly_report.h"
+#include "planning/budget_display.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/artwork.h"
@@ -194,6 +195,13 @@ TYFLTJfrm::TYFLTJfrm(QWidget* owner, const reports::ShownMonth& shown)
         // The design texts are no amounts: a figure that could not be read shows nothing.
         figure->clear();
     }
+    const int before = form->layoutMonth->count();
+    planning::addMonthBudget(form->layoutMonth, form->grp3, shown_.year, shown_.month);
+    // The budget's label and bar share the month's line: the figures give up the room they keep
+    // for the widest amount, so that the line still fits the window without a scroll bar.
+    if (form->layoutMonth->count() != before)
+        for (QLabel* figure : {form->lbl5, form->lbl6, form->lbl9})
+            figure->setMinimumWidth(120);
 
     const QString amount = QStringLiteral("0.00");
     form->dbgrdh13->setColumns({{QStringLiteral("日期"), 91, QString::fromLatin1(ui::kDateColumn), {}},

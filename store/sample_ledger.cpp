@@ -49,7 +49,23 @@ struct Sample {
              {isoDate(d), QString::fromUtf8(acc), fen, back, fen - back, QString::fromUtf8(who),
               QString::fromUtf8(note)});
         move(acc, borrowing ? "借入" : "借出", fen, borrowing ? 1 : -1);
-        if (back) move(acc, borrowing ? "付还款" : "收借款", back, borrowing ? -1 : 1);
+        if (!back) return;
+        move(acc, borrowing ? "付还款" : "收借款", back, borrowing ? -1 : 1);
+        // Paid back through the loan's own account, a fortnight later.
+        exec(db,
+             QStringLiteral("INSERT INTO 资金往来 (日期, 类别, %2, 借贷id, 金额) SELECT ?, ?, a.id, l.id, ? "
+                            "FROM %1 l JOIN 账户 a ON a.账户名称 = l.结算账户 WHERE l.id = (SELECT MAX(id) FROM %1)")
+                 .arg(t, borrowing ? QStringLiteral("转出账户") : QStringLiteral("转入账户")),
+             {isoDate(d.addDays(14)), borrowing ? QStringLiteral("还款") : QStringLiteral("收款"), back});
+    }
+    void transfer(QDate d, const char* from, const char* to, qint64 fen, const char* note) {
+        move(from, "转出", fen, -1);
+        move(to, "转入", fen, 1);
+        exec(db,
+             QStringLiteral("INSERT INTO 资金往来 (日期, 类别, 转出账户, 转入账户, 金额, 备注) "
+                            "VALUES (?, '转账', (SELECT id FROM 账户 WHERE 账户名称 = ?), "
+                            "(SELECT id FROM 账户 WHERE 账户名称 = ?), ?, ?)"),
+             {isoDate(d), QString::fromUtf8(from), QString::fromUtf8(to), fen, QString::fromUtf8(note)});
     }
 };
 } // namespace
@@ -97,9 +113,9 @@ void fillSampleLedger(const QSqlDatabase& db, QDate today) {
         s.entry(false, m.addDays(15), "交通", "公交地铁", 1200 + 100 * k, "支付宝", "");
         s.entry(true, m.addDays(20), "理财", "利息", 1100 + 20 * k, "支付宝", "余额宝");
     }
-    // A transfer: cash into the bank card.
-    s.move("现金", "转出", 20000, -1);
-    s.move("工行卡", "转入", 20000, 1);
+    // Transfers: cash into the bank card, the bank card into 支付宝.
+    s.transfer(day(2), "现金", "工行卡", 20000, "存现");
+    s.transfer(day(9), "工行卡", "支付宝", 50000, "充值");
     t.commit();
 }
 

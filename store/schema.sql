@@ -124,6 +124,34 @@ CREATE TRIGGER 借出_合计_删除 AFTER DELETE ON 借出 BEGIN
         余额 = 余额 - OLD.余额 WHERE 表名 = '借出';
 END;
 
+-- Transfers, repayments and collections, one row each: the day, the amount, the account money left
+-- (转出账户) and the one it reached (转入账户), the loan paid back, and a remark. The accounts' 转入,
+-- 转出, 付还款 and 收借款 and the loans' returned totals stay the running figures; these rows are the
+-- history behind them, written and removed in the same transaction. Accounts are named by id, so a
+-- rename needs no second write; an account with a row here has a running total above 0 and cannot
+-- be deleted.
+CREATE TABLE 资金往来 (
+    id       INTEGER PRIMARY KEY AUTOINCREMENT,
+    日期     TEXT    NOT NULL CHECK (日期 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),
+    类别     TEXT    NOT NULL CHECK (类别 IN ('转账', '还款', '收款')),
+    转出账户 INTEGER REFERENCES 账户 (id),
+    转入账户 INTEGER REFERENCES 账户 (id),
+    借贷id   INTEGER,
+    金额     INTEGER NOT NULL CHECK (金额 > 0),
+    备注     TEXT    NOT NULL DEFAULT '',
+    CHECK (CASE 类别
+               WHEN '转账' THEN 转出账户 IS NOT NULL AND 转入账户 IS NOT NULL AND 借贷id IS NULL
+               WHEN '还款' THEN 转出账户 IS NOT NULL AND 转入账户 IS NULL AND 借贷id IS NOT NULL
+               ELSE 转出账户 IS NULL AND 转入账户 IS NOT NULL AND 借贷id IS NOT NULL
+           END)
+);
+
+-- The day a ledger kept from before these rows began to record them (no row: it always did). The
+-- moves made before that day are in the running totals only.
+CREATE TABLE 往来起点 (
+    日期 TEXT NOT NULL CHECK (日期 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]')
+);
+
 CREATE TABLE 用户 (
     用户名 TEXT NOT NULL,
     密码   TEXT NOT NULL
@@ -146,7 +174,8 @@ CREATE INDEX 收支表_类别_日期 ON 收支表 (收支类别, 日期, id, 收
 CREATE INDEX 收支表_日期 ON 收支表 (日期, 收入金额, 支出金额);
 CREATE INDEX 收支表_收入分类 ON 收支表 (收入项目, 收入名称, 日期, id, 收支类别, 收入金额);
 CREATE INDEX 收支表_支出分类 ON 收支表 (支出项目, 支出名称, 日期, id, 收支类别, 支出金额);
-CREATE INDEX 收支表_结算账户 ON 收支表 (结算账户);
+-- An account's statement reads its entries by date with the amounts, from the index alone.
+CREATE INDEX 收支表_账户_日期 ON 收支表 (结算账户, 日期, id, 收入金额, 支出金额);
 -- The statistics add up one kind's entries of a month or a year for each Subcategory name: each
 -- of these holds one kind's entries by name and date with the amount, so every sum reads one range.
 CREATE INDEX 收支表_收入统计 ON 收支表 (收支类别, 收入名称, 日期, 收入金额) WHERE 收支类别 = '收入';
@@ -155,6 +184,8 @@ CREATE INDEX 借入_日期 ON 借入 (日期);
 CREATE INDEX 借出_日期 ON 借出 (日期);
 CREATE INDEX 借入_结算账户 ON 借入 (结算账户);
 CREATE INDEX 借出_结算账户 ON 借出 (结算账户);
+CREATE INDEX 资金往来_转出 ON 资金往来 (转出账户, 日期, id, 金额) WHERE 转出账户 IS NOT NULL;
+CREATE INDEX 资金往来_转入 ON 资金往来 (转入账户, 日期, id, 金额) WHERE 转入账户 IS NOT NULL;
 
 -- What the ledger knows about itself: 创建时间 (when it was created), 升级程序版本 (the program
 -- release that last upgraded it) and one row 升级至版本<N> per upgrade step, holding the step's time.
@@ -163,6 +194,68 @@ CREATE TABLE 元数据 (
     值 TEXT NOT NULL
 );
 
+-- Budgets: a row holds from its month on for the whole month's expense (no Category) or one
+-- expense Category, until a later month's row of the same key; an empty amount means none from
+-- that month. Recurring templates name their classification like entries do, so renames carry
+-- into them; a deleted classification empties it and the template pauses, saying why. Each
+-- occurrence a template has recorded or skipped is kept by its date, so none is offered twice.
+CREATE TABLE 预算 (
+    id       INTEGER PRIMARY KEY AUTOINCREMENT,
+    月份     TEXT    NOT NULL CHECK (月份 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]'),
+    支出项目 TEXT    REFERENCES 支出项目 (支出项目) ON UPDATE CASCADE ON DELETE CASCADE,
+    金额     INTEGER CHECK (金额 >= 0)
+);
+CREATE UNIQUE INDEX 预算_项目_月份 ON 预算 (ifnull(支出项目, ''), 月份);
+
+CREATE TABLE 定期收支 (
+    id       INTEGER PRIMARY KEY AUTOINCREMENT,
+    收支类别 TEXT    NOT NULL CHECK (收支类别 IN ('收入', '支出')),
+    收入项目 TEXT,
+    收入名称 TEXT,
+    支出项目 TEXT,
+    支出名称 TEXT,
+    金额     INTEGER NOT NULL CHECK (金额 > 0),
+    结算账户 TEXT    NOT NULL,
+    备注     TEXT    NOT NULL DEFAULT '',
+    周期     TEXT    NOT NULL CHECK (周期 IN ('日', '周', '月', '年')),
+    间隔     INTEGER NOT NULL CHECK (间隔 BETWEEN 1 AND 999),
+    每月日   INTEGER NOT NULL DEFAULT 1 CHECK (每月日 BETWEEN 1 AND 31),
+    起始日期 TEXT    NOT NULL CHECK (起始日期 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),
+    结束日期 TEXT    CHECK (结束日期 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),
+    次数     INTEGER CHECK (次数 >= 1),
+    暂停     INTEGER NOT NULL DEFAULT 0 CHECK (暂停 IN (0, 1)),
+    暂停原因 TEXT    NOT NULL DEFAULT '',
+    下次序号 INTEGER NOT NULL DEFAULT 0,
+    下次日期 TEXT,
+    FOREIGN KEY (收入项目, 收入名称) REFERENCES 收入名称 (收入项目, 收入名称)
+        ON UPDATE CASCADE ON DELETE SET NULL,
+    FOREIGN KEY (支出项目, 支出名称) REFERENCES 支出名称 (支出项目, 支出名称)
+        ON UPDATE CASCADE ON DELETE SET NULL
+);
+CREATE INDEX 定期收支_到期 ON 定期收支 (暂停, 下次日期);
+
+CREATE TRIGGER 定期收支_收入分类删除 AFTER UPDATE OF 收入名称 ON 定期收支
+    WHEN NEW.收入名称 IS NULL AND OLD.收入名称 IS NOT NULL BEGIN
+    UPDATE 定期收支 SET 暂停 = 1,
+        暂停原因 = '收入项目“' || OLD.收入项目 || '”下的“' || OLD.收入名称 || '”已被删除'
+        WHERE id = NEW.id;
+END;
+CREATE TRIGGER 定期收支_支出分类删除 AFTER UPDATE OF 支出名称 ON 定期收支
+    WHEN NEW.支出名称 IS NULL AND OLD.支出名称 IS NOT NULL BEGIN
+    UPDATE 定期收支 SET 暂停 = 1,
+        暂停原因 = '支出项目“' || OLD.支出项目 || '”下的“' || OLD.支出名称 || '”已被删除'
+        WHERE id = NEW.id;
+END;
+
+CREATE TABLE 定期收支记录 (
+    定期收支 INTEGER NOT NULL REFERENCES 定期收支 (id) ON DELETE CASCADE,
+    日期     TEXT    NOT NULL,
+    处理     TEXT    NOT NULL CHECK (处理 IN ('记账', '跳过')),
+    收支表id INTEGER,
+    PRIMARY KEY (定期收支, 日期)
+);
+
+CREATE INDEX 收支表_支出预算 ON 收支表 (支出项目, 日期, 支出金额) WHERE 收支类别 = '支出';
 -- Finding entries by their remark. Every one- and two-character piece of a remark is a word of this
 -- index, written in hex so that the engine's plain tokenizer takes any character (quotes, %, _, *)
 -- as it is; ASCII letters are folded to lower case. An entry's document sits under its id. A longer

@@ -22,6 +22,15 @@ void recordCreation(const QSqlDatabase& db) {
          {clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
 }
 
+// Version 5: transfers, repayments and collections made before it left no row of their own. The
+// statement says where the recorded history of a ledger that had moved money begins: today.
+void recordMovesStart(const QSqlDatabase& db) {
+    exec(db,
+         QStringLiteral("INSERT INTO 往来起点 (日期) SELECT ? WHERE EXISTS (SELECT 1 FROM 账户 WHERE 转入 <> 0 "
+                        "OR 转出 <> 0 OR 付还款 <> 0 OR 收借款 <> 0)"),
+         {clock().today().toString(QStringLiteral("yyyy-MM-dd"))});
+}
+
 // The steps, in order. A new version appends its row here, adds its file store/upgrade_v<N>.sql
 // (the build picks it up) and sets kSchemaVersion to N; schema.sql gets the same tables, columns,
 // indexes and triggers, written the same way. Steps run with foreign keys enforced, so a step
@@ -30,6 +39,8 @@ void recordCreation(const QSqlDatabase& db) {
 constexpr UpgradeStep kSteps[] = {
     {3, ":/store/upgrade_v3.sql", recordCreation},
     {4, ":/store/upgrade_v4.sql", nullptr},
+    {5, ":/store/upgrade_v5.sql", nullptr},
+    {6, ":/store/upgrade_v6.sql", recordMovesStart},
     {7, ":/store/upgrade_v7.sql", nullptr},
 };
 static_assert(kSteps[std::size(kSteps) - 1].version == kSchemaVersion,

@@ -31,5 +31,6 @@ void renderReportsWindows(const ui::RenderContext& ctx);
 void renderAccountsWindows(const ui::RenderContext& ctx);
 void renderEntriesWindows(const ui::RenderContext& ctx);
 void renderLoansWindows(const ui::RenderContext& ctx);
+void renderPlanningWindows(const ui::RenderContext& ctx);
 void renderSearchWindows(const ui::RenderContext& ctx);
 void renderExportsWindows(const ui::RenderContext& ctx);

@@ -96,7 +96,7 @@ private Q_SLOTS:
         QTest::newRow("add") << "add" << QStringList{"edt1", "edt2", "cbb1", "mmo1", "btn1", "btn2", "edt1"};
         QTest::newRow("edit") << "edit" << QStringList{"edt1", "dbmmo1", "edt3", "cbb1", "btn1", "btn2", "edt1"};
         QTest::newRow("transfer") << "transfer"
-                                  << QStringList{"cbb1", "cbb2", "edt1", "btn2", "btn1", "cbb1"};
+                                  << QStringList{"cbb1", "cbb2", "edt1", "dtp1", "edt2", "btn2", "btn1", "cbb1"};
     }
     void keyboardOrder() {
         QFETCH(QString, window);

@@ -108,8 +108,9 @@ private Q_SLOTS:
         QTest::newRow("correct borrowing")
             << "updateJR" << QStringList{"dtp1", "cbb1", "edt1", "edt2", "edt3", "btn1", "btn2"};
         QTest::newRow("correct lending") << "updateJC" << fieldsFirst;
-        QTest::newRow("repayment") << "JRHK" << QStringList{"edt1", "cbb1", "btn1", "btn2"};
-        QTest::newRow("collection") << "JCSK" << QStringList{"edt1", "cbb1", "btn1", "btn2"};
+        // The date and the remark of the record follow the account.
+        QTest::newRow("repayment") << "JRHK" << QStringList{"edt1", "cbb1", "dtp1", "edt2", "btn1", "btn2"};
+        QTest::newRow("collection") << "JCSK" << QStringList{"edt1", "cbb1", "dtp1", "edt2", "btn1", "btn2"};
     }
     void keyboardOrder() {
         QFETCH(QString, window);

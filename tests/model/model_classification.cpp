@@ -108,6 +108,7 @@ Step deleteCategory(Rng& rng, const Model& m0) {
             if (m.classifiedEntries(s.income, name)) return QStringLiteral("InUse");
             c.categories.removeAll(name);
             c.subcategories.removeIf([&](const auto& p) { return p.first == name; });
+            m.classificationDeleted(s.income, name);
             return QStringLiteral("Done");
         }};
 }
@@ -160,6 +161,7 @@ Step deleteSubcategory(Rng& rng, const Model& m0) {
                 if (!c.hasPair(category, name)) return QStringLiteral("Missing");
                 if (m.classifiedEntries(s.income, category, name)) return QStringLiteral("InUse");
                 c.subcategories.removeAll(std::pair{category, name});
+                m.classificationDeleted(s.income, category, name);
                 return QStringLiteral("Done");
             }};
 }

@@ -5,6 +5,7 @@
 #include "store/db.h"
 #include "store/money.h"
 
+#include <QDate>
 #include <QSqlQuery>
 
 using store::Money;
@@ -205,12 +206,14 @@ Step payBack(Rng& rng, const Model& m0) {
         fen = amount(rng, availableOf(m0, account));
     }
     const char* verb = kind == Kind::Borrowing ? "repay" : "collect";
+    const QDate date(2026, 5, int(between(rng, 1, 15)));
+    const QString remark = rng() % 2 ? QString() : QStringLiteral("第%1期").arg(rng() % 12);
     return {QStringLiteral("%1 %2 on #%3 through %4")
                 .arg(QString::fromUtf8(verb), money(fen))
                 .arg(id)
                 .arg(account),
             [=](const QSqlDatabase& db) {
-                return outcomeName(loans::payBack(db, kind, id, account, Money::fromFen(fen)));
+                return outcomeName(loans::payBack(db, kind, id, account, Money::fromFen(fen), {date, remark}));
             },
             [=](Model& m) {
                 Loan* loan = loanOf(m, kind, id);
@@ -222,6 +225,9 @@ Step payBack(Rng& rng, const Model& m0) {
                 if (kind == Kind::Borrowing && !a->mayGive(fen)) return QStringLiteral("Overdraw");
                 loan->back += fen;
                 Model::move(*a, kind == Kind::Borrowing ? Repaid : Collected, fen);
+                const bool repay = kind == Kind::Borrowing;
+                m.recordMove(repay ? QStringLiteral("还款") : QStringLiteral("收款"), repay ? a->id : 0,
+                             repay ? 0 : a->id, id, fen, date.toString(Qt::ISODate), remark);
                 return QStringLiteral("Done");
             }};
 }

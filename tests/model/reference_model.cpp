@@ -7,6 +7,7 @@
 #include "store/db.h"
 #include "store/money.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -142,6 +143,8 @@ void renameInRecords(Model& m, const QString& from, const QString& to) {
             if (l.account == from) l.account = to;
     for (Entry& e : m.entries)
         if (e.account == from) e.account = to;
+    for (Plan& p : m.plans)
+        if (p.account == from) p.account = to;
 }
 
 // The edit window's save: name, note, kind, limit and now and then a corrected opening amount, at
@@ -246,9 +249,11 @@ Step transfer(Rng& rng, const Model& m0) {
     const QString target = rng() % 10 ? accountName(rng) : source;
     const Account* s = m0.account(source);
     const qint64 fen = amount(rng, s ? s->available() : 0);
+    const QDate date(2026, 5, int(between(rng, 1, 15)));
+    const QString remark = rng() % 2 ? QString() : QStringLiteral("转账 %1").arg(rng() % 100);
     return {QStringLiteral("transfer %1 from %2 to %3").arg(money(fen), source, target),
             [=](const QSqlDatabase& db) {
-                return outcomeName(accounts::transfer(db, source, target, Money::fromFen(fen)));
+                return outcomeName(accounts::transfer(db, source, target, Money::fromFen(fen), {date, remark}));
             },
             [=](Model& m) {
                 if (source == target) return QStringLiteral("SameAccount");
@@ -259,6 +264,7 @@ Step transfer(Rng& rng, const Model& m0) {
                 if (!from->mayGive(fen)) return QStringLiteral("Overdraw");
                 Model::move(*from, TransferOut, fen);
                 Model::move(*to, TransferIn, fen);
+                m.recordMove(QStringLiteral("转账"), from->id, to->id, 0, fen, date.toString(Qt::ISODate), remark);
                 return QStringLiteral("Done");
             }};
 }
@@ -276,6 +282,9 @@ Step clearLedger(Rng&, const Model&) {
                 m.borrowings.clear();
                 m.lendings.clear();
                 m.entries.clear();
+                m.moves.clear();
+                m.budgets.clear();
+                m.plans.clear();
                 return QStringLiteral("Done");
             }};
 }
@@ -312,12 +321,38 @@ bool Model::classifiedEntries(bool income, const QString& category, const QStrin
 void Model::renameCategoryInEntries(bool income, const QString& from, const QString& to) {
     for (Entry& e : entries)
         if (e.income == income && e.category == from) e.category = to;
+    for (Plan& p : plans)
+        if (p.income == income && p.category == from) p.category = to;
+    if (income) return;
+    QMap<std::pair<QString, int>, std::optional<qint64>> renamed;
+    for (auto it = budgets.cbegin(); it != budgets.cend(); ++it)
+        renamed.insert({it.key().first == from ? to : it.key().first, it.key().second}, it.value());
+    budgets = renamed;
 }
 
 void Model::renameSubcategoryInEntries(bool income, const QString& category, const QString& from,
                                        const QString& to) {
     for (Entry& e : entries)
         if (e.income == income && e.category == category && e.subcategory == from) e.subcategory = to;
+    for (Plan& p : plans)
+        if (p.income == income && p.category == category && p.subcategory == from) p.subcategory = to;
+}
+
+void Model::classificationDeleted(bool income, const QString& category, const QString& subcategory) {
+    for (Plan& p : plans)
+        if (p.income == income && p.category == category &&
+            (subcategory.isNull() || p.subcategory == subcategory)) {
+            p.paused = true;
+            p.category.clear();
+            p.subcategory.clear();
+        }
+    if (income || !subcategory.isNull()) return;
+    budgets.removeIf([&](const auto& it) { return it.key().first == category; });
+}
+
+void Model::recordMove(const QString& kind, qint64 from, qint64 to, qint64 loan, qint64 amount,
+                       const QString& date, const QString& remark) {
+    moves.append({++lastMoveId, date, kind, from, to, loan, amount, remark});
 }
 
 void Model::move(Account& a, Accumulator column, qint64 fen) {
@@ -328,7 +363,7 @@ void Model::move(Account& a, Accumulator column, qint64 fen) {
 
 QStringList Model::differences(const QSqlDatabase& db) const {
     return accountDifferences(*this, db) + classificationDifferences(*this, db) + loanDifferences(*this, db) +
-           entryDifferences(*this, db);
+           entryDifferences(*this, db) + moveDifferences(*this, db) + planningDifferences(*this, db);
 }
 
 QStringList accountDifferences(const Model& model, const QSqlDatabase& db) {
@@ -385,7 +420,7 @@ QStringList accountDifferences(const Model& model, const QSqlDatabase& db) {
 QList<StepMaker> stepMakers() {
     // Clearing now and then (about once in 300 steps) lets a sequence build a ledger up again from
     // nothing; more often, it would seldom hold loans and entries to act on.
-    return accountSteps() + classificationSteps() + loanSteps() + entrySteps() +
+    return accountSteps() + classificationSteps() + loanSteps() + entrySteps() + moveSteps() + planningSteps() +
            QList<StepMaker>{{QStringLiteral("clear the ledger"), 1, clearLedger}};
 }
 

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -72,6 +74,31 @@ struct Entry {
     QString note;
 };
 
+// A transfer, repayment or collection as 资金往来 records it; accounts by id.
+struct Move {
+    qint64 id = 0;
+    QString date;
+    QString kind; // 转账 / 还款 / 收款
+    qint64 from = 0; // the account money left; 0 for a collection
+    qint64 to = 0;   // the account it reached; 0 for a repayment
+    qint64 loan = 0; // 0 for a transfer
+    qint64 amount = 0;
+    QString remark;
+};
+
+// A recurring template. Every template of the model runs monthly on the 1st through 2026, so an
+// occurrence is a month; a template whose classification was deleted is paused.
+struct Plan {
+    qint64 id = 0;
+    bool income = false;
+    QString category;
+    QString subcategory;
+    qint64 amount = 0;
+    QString account;
+    bool paused = false;
+    QList<int> decided; // months recorded or skipped
+};
+
 struct Model {
     QList<Account> accounts;  // in id order
     qint64 lastAccountId = 0; // ids only grow, also after deletes
@@ -80,6 +107,16 @@ struct Model {
     qint64 lastBorrowingId = 0, lastLendingId = 0;
     QList<Entry> entries; // in id order
     qint64 lastEntryId = 0;
+    QList<Move> moves; // in id order
+    qint64 lastMoveId = 0;
+    // Records a move that was just made.
+    void recordMove(const QString& kind, qint64 from, qint64 to, qint64 loan, qint64 amount, const QString& date,
+                    const QString& remark);
+    // Budgets by (expense Category or "" for the whole month, month of 2026); an empty amount
+    // clears from that month on.
+    QMap<std::pair<QString, int>, std::optional<qint64>> budgets;
+    QList<Plan> plans; // in id order
+    qint64 lastPlanId = 0;
 
     Account* account(const QString& name);
     Account* account(qint64 id);
@@ -92,6 +129,8 @@ struct Model {
     void renameCategoryInEntries(bool income, const QString& from, const QString& to);
     void renameSubcategoryInEntries(bool income, const QString& category, const QString& from,
                                     const QString& to);
+    // A deleted classification: the budgets of an expense Category go, templates naming it pause.
+    void classificationDeleted(bool income, const QString& category, const QString& subcategory = QString());
     // Moves one accumulator and the balance with it, by the accumulator's sign in the formula.
     static void move(Account& a, Accumulator column, qint64 fen);
 
@@ -122,10 +161,14 @@ QList<StepMaker> accountSteps();
 QList<StepMaker> classificationSteps();
 QList<StepMaker> loanSteps();
 QList<StepMaker> entrySteps();
+QList<StepMaker> moveSteps();
+QList<StepMaker> planningSteps();
 QStringList accountDifferences(const Model& m, const QSqlDatabase& db);
 QStringList classificationDifferences(const Model& m, const QSqlDatabase& db);
 QStringList loanDifferences(const Model& m, const QSqlDatabase& db);
 QStringList entryDifferences(const Model& m, const QSqlDatabase& db);
+QStringList moveDifferences(const Model& m, const QSqlDatabase& db);
+QStringList planningDifferences(const Model& m, const QSqlDatabase& db);
 
 // What every step maker draws from.
 QString pick(Rng& rng, const QStringList& from);

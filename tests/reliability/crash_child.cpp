@@ -6,6 +6,7 @@
 // Prints "completed" when the operation completed before the k-th call. Exit 2: bad arguments or
 // an unknown operation; 3: the operation threw.
 #include "admin/ledger_files.h"
+#include "store/clock.h"
 #include "store/db.h"
 #include "store/dmod1.h"
 #include "support/fault_vfs.h"
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
     const bool upgrade = args[2] == QLatin1String("upgrade");
     const WritingOp* op = findWritingOp(args[2]);
     if (!op && !upgrade) return 2;
+    // The same "today" as the parent's ledger fixture: an operation that dates what it writes by
+    // today writes what the parent expects.
+    const store::FixedClock clock(QDateTime(QDate(2026, 5, 15), QTime(10, 30)));
+    store::setClock(&clock);
     faultvfs::install();
     try {
         store::Tdmod1 dm;

@@ -248,6 +248,18 @@ private Q_SLOTS:
         QVERIFY(fx.account(QStringLiteral("支付宝")).isEmpty());
         QCOMPARE(w->DBGrideh1->footerText(QStringLiteral("备注")), QStringLiteral("共计2个资金账户"));
         QCOMPARE(w->lbl3->text(), QStringLiteral("120.50"));
+
+        // A double-click on an account opens its statement, which lists the transfer.
+        QString statement;
+        fx.dialogs.onModal = [&](QDialog& d) {
+            statement = QStringLiteral("%1 %2 %3")
+                            .arg(d.windowTitle(), d.findChild<QLabel*>(QStringLiteral("lbl1"))->text(),
+                                 d.findChild<ui::FooterGrid*>()->footerText(QStringLiteral("收入金额")));
+            return 0;
+        };
+        QTableView* view = w->DBGrideh1->view();
+        emit view->doubleClicked(view->currentIndex());
+        QCOMPARE(statement, QStringLiteral("账户明细 账户：工行卡 ￥50.50"));
         QVERIFY_LEDGER(fx);
     }
 

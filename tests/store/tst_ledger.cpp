@@ -53,14 +53,22 @@ private Q_SLOTS:
             {"flag", {"flag"}},
             {"dlcount", {"dlcount", "startdd"}},
             {"借贷合计", {"表名", "笔数", "金额", "归还", "余额"}},
+            {"资金往来", {"id", "日期", "类别", "转出账户", "转入账户", "借贷id", "金额", "备注"}},
+            {"往来起点", {"日期"}},
             {"元数据", {"键", "值"}},
+            {"预算", {"id", "月份", "支出项目", "金额"}},
+            {"定期收支",
+             {"id", "收支类别", "收入项目", "收入名称", "支出项目", "支出名称", "金额", "结算账户", "备注",
+              "周期", "间隔", "每月日", "起始日期", "结束日期", "次数", "暂停", "暂停原因", "下次序号",
+              "下次日期"}},
+            {"定期收支记录", {"定期收支", "日期", "处理", "收支表id"}},
         };
         for (const auto& [table, cols] : expected)
             QCOMPARE(columns(db, table), cols);
         QCOMPARE(store::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
                                                   "AND name NOT LIKE 'sqlite_%' AND name NOT LIKE '备注检索%'"))
                      .toInt(),
-                 13);
+                 18);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), store::kSchemaVersion);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
 
@@ -72,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(store::scalar(db, QStringLiteral("SELECT flag FROM flag")).toInt(), 1);
         QCOMPARE(store::scalar(db, QStringLiteral("SELECT dlcount FROM dlcount")).toInt(), 0);
         for (const char* t :
-             {"账户", "收支表", "收入项目", "支出项目", "收入名称", "支出名称", "借入", "借出"})
+             {"账户", "收支表", "收入项目", "支出项目", "收入名称", "支出名称", "借入", "借出", "资金往来", "往来起点"})
             QCOMPARE(fx.count(QString::fromUtf8(t)), 0);
         QCOMPARE(fx.count(QStringLiteral("flag")), 1);
         QCOMPARE(fx.count(QStringLiteral("dlcount")), 1);

@@ -25,6 +25,11 @@
 
 namespace {
 
+// How messages name the program's schema version: "版本 6".
+QString versionWords() {
+    return QStringLiteral("版本 %1").arg(store::kSchemaVersion);
+}
+
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -219,8 +224,9 @@ private Q_SLOTS:
     void refusesUnknownVersions_data() {
         QTest::addColumn<int>("version");
         QTest::addColumn<QStringList>("words");
-        QTest::newRow("newer") << 99 << QStringList{"bridge.ysn", "版本为 99", "较新版本", QStringLiteral("版本 %1").arg(store::kSchemaVersion)};
-        QTest::newRow("older than any step") << 1 << QStringList{"bridge.ysn", "版本为 1", QStringLiteral("需要版本 %1").arg(store::kSchemaVersion)};
+        QTest::newRow("newer") << 99 << QStringList{"bridge.ysn", "版本为 99", "较新版本", versionWords()};
+        QTest::newRow("older than any step")
+            << 1 << QStringList{"bridge.ysn", "版本为 1", "需要" + versionWords()};
     }
     void refusesUnknownVersions() {
         QFETCH(int, version);
@@ -283,10 +289,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("words");
         QTest::newRow("upgraded") << "used" << 0 << QStringList();
-        QTest::newRow("upgrade failed")
-            << "table exists" << 1
-            << QStringList{"bridge.ysn", QStringLiteral("未能升级到本程序的版本 %1").arg(store::kSchemaVersion), "账本保持原样", "元数据 already exists"};
-        QTest::newRow("newer") << "newer" << 1 << QStringList{"bridge.ysn", "版本为 99", QStringLiteral("版本 %1").arg(store::kSchemaVersion)};
+        QTest::newRow("upgrade failed") << "table exists" << 1
+                                        << QStringList{"bridge.ysn", "未能升级到本程序的" + versionWords(),
+                                                       "账本保持原样", "元数据 already exists"};
+        QTest::newRow("newer") << "newer" << 1 << QStringList{"bridge.ysn", "版本为 99", versionWords()};
     }
     void startUp() {
         QFETCH(QString, kind);
@@ -358,7 +364,7 @@ private Q_SLOTS:
                     QFAIL("a newer backup passed the check");
                 } catch (const store::DbError& e) {
                     QVERIFY2(e.text().contains(QStringLiteral("版本为 99")) &&
-                                 e.text().contains(QStringLiteral("版本 %1").arg(store::kSchemaVersion)),
+                                 e.text().contains(versionWords()),
                              qPrintable(e.text()));
                 }
             }

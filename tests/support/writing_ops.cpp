@@ -2,10 +2,13 @@
 #include "support/writing_ops.h"
 
 #include "accounts/account_ops.h"
+#include "accounts/statement_ops.h"
 #include "admin/user_ops.h"
 #include "entries/classification_ops.h"
 #include "entries/entry_ops.h"
 #include "loans/loan_ops.h"
+#include "planning/budget_ops.h"
+#include "planning/schedule_ops.h"
 #include "store/db.h"
 #include "store/ledger.h"
 #include "support/fixture.h"
@@ -116,9 +119,65 @@ void loansOnly(LedgerFixture& fx) {
     expectDone(loans::addLoan(db, loans::Kind::Lending, loanFields("现金", 5000, "小赵")));
 }
 
+void expectDone(planning::PlanOutcome o) {
+    if (o != planning::PlanOutcome::Done) throw std::logic_error("the template operation refused");
+}
+
+void expectDone(planning::BudgetOutcome o) {
+    if (o != planning::BudgetOutcome::Done) throw std::logic_error("the budget operation refused");
+}
+
+planning::Template rentTemplate() {
+    planning::Template t;
+    t.kind = entries::Kind::Expense;
+    t.category = QStringLiteral("交通");
+    t.subcategory = QStringLiteral("地铁");
+    t.amount = Money::fromFen(4500);
+    t.account = QStringLiteral("银行卡");
+    t.remark = QStringLiteral("每月");
+    t.schedule = {planning::Unit::Month, 1, 31, QDate(2026, 2, 28), QDate(), 0};
+    return t;
+}
+
+qint64 firstTemplate(const QSqlDatabase& db) {
+    const QVariant id = store::scalar(db, QStringLiteral("SELECT MIN(id) FROM 定期收支"));
+    if (id.isNull()) throw std::logic_error("the prepared ledger lacks a template");
+    return id.toLongLong();
+}
+
+// The classified ledger with budgets of the whole month and of a Category, and a monthly template
+// with occurrences due, one of them already decided.
+void planned(LedgerFixture& fx) {
+    classified(fx);
+    const QSqlDatabase db = fx.db();
+    expectDone(planning::setBudget(db, QString(), 2026, 3, Money::fromFen(300000)));
+    expectDone(planning::setBudget(db, QStringLiteral("交通"), 2026, 4, Money::fromFen(50000)));
+    expectDone(planning::addTemplate(db, rentTemplate()));
+    // Skipped rather than recorded: an entry naming the Subcategory would keep it from deletion.
+    expectDone(planning::skipOccurrence(db, firstTemplate(db), QDate(2026, 2, 28)));
+}
+
 void withLoans(LedgerFixture& fx) {
     accountsWithRecords(fx);
     loansOnly(fx);
+}
+
+// A transfer besides the loans' repayment and collection: a record of every kind to take back.
+void withMoves(LedgerFixture& fx) {
+    withLoans(fx);
+    expectDone(accounts::transfer(fx.db(), QStringLiteral("银行卡"), QStringLiteral("现金"), Money::fromFen(7000),
+                                  {QDate(2026, 5, 13), QStringLiteral("取现")}));
+}
+
+qint64 lastMove(const QSqlDatabase& db, const char* kind) {
+    const QVariant id =
+        store::scalar(db, QStringLiteral("SELECT MAX(id) FROM 资金往来 WHERE 类别 = ?"), {QString::fromUtf8(kind)});
+    if (id.isNull()) throw std::logic_error("the prepared ledger lacks a move the operation needs");
+    return id.toLongLong();
+}
+
+void expectDone(accounts::UndoOutcome o) {
+    if (o != accounts::UndoOutcome::Done) throw std::logic_error("taking the move back was refused");
 }
 
 QList<WritingOp> makeTable() {
@@ -242,6 +301,67 @@ QList<WritingOp> makeTable() {
                  entries::deleteEntry(db, entries::Kind::Income, firstEntry(db, entries::Kind::Income)));
          }},
 
+        {QStringLiteral("set-budget"), planned,
+         [](const QSqlDatabase& db) {
+             expectDone(planning::setBudget(db, QStringLiteral("饮食"), 2026, 5, Money::fromFen(60000)));
+         }},
+        {QStringLiteral("clear-budget"), planned,
+         [](const QSqlDatabase& db) {
+             expectDone(planning::setBudget(db, QString(), 2026, 5, std::nullopt));
+         }},
+        {QStringLiteral("add-template"), planned,
+         [](const QSqlDatabase& db) {
+             planning::Template t = rentTemplate();
+             t.kind = entries::Kind::Income;
+             t.category = QStringLiteral("工资");
+             t.subcategory = QStringLiteral("月薪");
+             t.schedule = {planning::Unit::Week, 2, 1, QDate(2026, 4, 1), QDate(), 6};
+             expectDone(planning::addTemplate(db, t));
+         }},
+        // A new schedule: the next occurrence is worked out again.
+        {QStringLiteral("change-template"), planned,
+         [](const QSqlDatabase& db) {
+             planning::Template t = rentTemplate();
+             t.id = firstTemplate(db);
+             t.amount = Money::fromFen(5000);
+             t.schedule.dayOfMonth = 10;
+             expectDone(planning::changeTemplate(db, t));
+         }},
+        {QStringLiteral("pause-template"), planned,
+         [](const QSqlDatabase& db) {
+             expectDone(planning::pauseTemplate(db, firstTemplate(db), true, QDate(2026, 5, 15)));
+         }},
+        {QStringLiteral("resume-template"),
+         [](LedgerFixture& fx) {
+             planned(fx);
+             expectDone(planning::pauseTemplate(fx.db(), firstTemplate(fx.db()), true, QDate(2026, 5, 15)));
+         },
+         [](const QSqlDatabase& db) {
+             expectDone(planning::pauseTemplate(db, firstTemplate(db), false, QDate(2026, 5, 15)));
+         }},
+        {QStringLiteral("delete-template"), planned,
+         [](const QSqlDatabase& db) { expectDone(planning::deleteTemplate(db, firstTemplate(db))); }},
+        // The entry, its account and the decided date land together.
+        {QStringLiteral("record-occurrence"), planned,
+         [](const QSqlDatabase& db) {
+             expectDone(planning::recordOccurrence(db, firstTemplate(db), QDate(2026, 3, 31)));
+         }},
+        {QStringLiteral("skip-occurrence"), planned,
+         [](const QSqlDatabase& db) {
+             expectDone(planning::skipOccurrence(db, firstTemplate(db), QDate(2026, 3, 31)));
+         }},
+        // Renaming and deleting a Category reach budgets and templates through the cascades.
+        {QStringLiteral("rename-category-planned"), planned,
+         [](const QSqlDatabase& db) {
+             expectDone(entries::renameCategory(db, entries::expenseTables(), QStringLiteral("交通"),
+                                                QStringLiteral("出行")));
+         }},
+        {QStringLiteral("delete-subcategory-planned"), planned,
+         [](const QSqlDatabase& db) {
+             expectDone(entries::deleteSubcategory(db, entries::expenseTables(), QStringLiteral("交通"),
+                                                   QStringLiteral("地铁")));
+         }},
+
         {QStringLiteral("add-borrowing"), withLoans,
          [](const QSqlDatabase& db) {
              expectDone(loans::addLoan(db, Kind::Borrowing, loanFields("现金", 25000, "老李")));
@@ -280,6 +400,14 @@ QList<WritingOp> makeTable() {
                                        Money::fromFen(25000)));
          }},
 
+        // Each takes a move back: two accounts, or an account and a loan, and the record.
+        {QStringLiteral("undo-transfer"), withMoves,
+         [](const QSqlDatabase& db) { expectDone(accounts::undoMove(db, lastMove(db, "转账"))); }},
+        {QStringLiteral("undo-repayment"), withMoves,
+         [](const QSqlDatabase& db) { expectDone(accounts::undoMove(db, lastMove(db, "还款"))); }},
+        {QStringLiteral("undo-collection"), withMoves,
+         [](const QSqlDatabase& db) { expectDone(accounts::undoMove(db, lastMove(db, "收款"))); }},
+
         {QStringLiteral("rename-user"), nullptr,
          [](const QSqlDatabase& db) { admin::renameUser(db, QStringLiteral("王小明")); }},
         {QStringLiteral("set-password"), nullptr,
@@ -289,9 +417,10 @@ QList<WritingOp> makeTable() {
         // Every kind of record there is goes at once.
         {QStringLiteral("clear-ledger"),
          [](LedgerFixture& fx) {
-             accountsWithRecords(fx);
-             classification(fx);
+             planned(fx);
              loansOnly(fx);
+             expectDone(accounts::transfer(fx.db(), QStringLiteral("银行卡"), QStringLiteral("现金"),
+                                           Money::fromFen(7000)));
          },
          [](const QSqlDatabase& db) { admin::clearLedger(db); }},
     };
