@@ -389,6 +389,9 @@ bool SnapshotJob::begin() {
     if (running_ || !dm_ || !dm_->isOpen()) return false;
     sqlite3* src = files::engineHandle(dm_->con1());
     if (!src || !QDir().mkpath(folder_)) return false;
+    // What a snapshot cut short by the end of the process left behind (one program runs at a time).
+    for (const QString& part : QDir(folder_).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden))
+        QFile::remove(QDir(folder_).filePath(part));
     {
         QTemporaryFile staged(QDir(folder_).filePath(name_ + QStringLiteral(".XXXXXX.part")));
         if (!staged.open()) return false;

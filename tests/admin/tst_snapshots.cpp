@@ -296,15 +296,22 @@ private Q_SLOTS:
         QVERIFY_LEDGER(fx);
     }
 
-    // After login the day's snapshot starts by itself, and runs to its end from the event loop.
+    // After login the day's snapshot starts by itself, and runs to its end from the event loop. What a
+    // snapshot cut short by a killed process left behind goes.
     void startsAfterLogin() {
         LedgerFixture fx;
+        QDir().mkpath(admin::snapshotFolder(fx.programDir()));
+        const QString stale = admin::snapshotFolder(fx.programDir()) + QStringLiteral("/2026-05-14_080000.ysn.zst.part");
+        QFile staleFile(stale);
+        QVERIFY(staleFile.open(QIODevice::WriteOnly));
+        staleFile.close();
         QObject owner;
         admin::startSnapshotIfDue(&owner);
         QTRY_COMPARE_WITH_TIMEOUT(snapshotFiles(fx.programDir()).size(), 1, 20000);
         QTRY_VERIFY(owner.children().isEmpty());
         admin::startSnapshotIfDue(&owner);
         QVERIFY(owner.children().isEmpty());
+        QVERIFY(!QFile::exists(stale));
     }
 };
 

@@ -74,6 +74,12 @@ QMap<QString, QByteArray> folderState(const QString& dir) {
 admin::FileOutcome runFileOperation(const QString& op, LedgerFixture& fx) {
     if (op == QLatin1String("backup"))
         return admin::backupLedger(*fx.dm, fx.programDir(), QStringLiteral("新"));
+    if (op == QLatin1String("restore-snapshot")) {
+        const admin::SnapshotListing listing = admin::listSnapshots(fx.programDir());
+        return listing.snapshots.isEmpty()
+                   ? admin::FileOutcome::Missing
+                   : admin::restoreSnapshot(*fx.dm, fx.programDir(), listing.snapshots[0].file);
+    }
     if (op.startsWith(QLatin1String("restore"))) return admin::restoreLedger(*fx.dm, fx.programDir());
     return admin::initialiseLedger(*fx.dm, fx.programDir());
 }
@@ -192,7 +198,7 @@ private Q_SLOTS:
     void failingFileOperation_data() {
         QTest::addColumn<QString>("op");
         QTest::addColumn<faultvfs::Mode>("mode");
-        for (const char* op : {"backup", "restore", "restore-v2", "initialise"}) {
+        for (const char* op : {"backup", "restore", "restore-v2", "restore-snapshot", "initialise"}) {
             QTest::addRow("%s I/O error", op) << QString::fromUtf8(op) << faultvfs::Mode::IoError;
             QTest::addRow("%s disk full", op) << QString::fromUtf8(op) << faultvfs::Mode::Full;
         }
@@ -213,6 +219,9 @@ private Q_SLOTS:
             // A backup made by version 2 is upgraded in its staged copy.
             if (op == QLatin1String("restore-v2"))
                 writeFile(admin::backupPath(fx.programDir()), version2Ledger());
+            if (op == QLatin1String("restore-snapshot"))
+                QCOMPARE(admin::SnapshotJob::runToEnd(*fx.dm, fx.programDir(), fx.clock.now()),
+                         admin::FileOutcome::Done);
             fx.insertAccount(QStringLiteral("银行卡"), store::Money::fromFen(120000));
             const QMap<QString, QByteArray> before = folderState(fx.programDir());
 
@@ -223,6 +232,7 @@ private Q_SLOTS:
                 QVERIFY2(k > 1, "the operation wrote nothing through the test VFS");
                 QCOMPARE(outcome, admin::FileOutcome::Done);
                 const int accounts = op == QLatin1String("backup")       ? 2
+                                     : op.startsWith(QLatin1String("restore-s")) ? 1
                                      : op == QLatin1String("restore")    ? 1
                                      : op == QLatin1String("restore-v2") ? 3
                                                                          : 0;
