@@ -46,9 +46,10 @@ void renderAdminWindows(const ui::RenderContext& ctx) {
         if (failed.open(QIODevice::WriteOnly))
             failed.write("2026-05-12T08:03:51\t未通过检查，已删除：数据文件已损坏\n");
         failed.close();
-        Thyfrm hyfrm(nullptr, admin::listSnapshots(dir),
-                     Thyfrm::Backup{QStringLiteral("2026/5/15 / 09:41:26"), QFileInfo(admin::backupPath(dir)).size()},
-                     admin::snapshotFolder(dir));
+        Thyfrm hyfrm(
+            nullptr, admin::listSnapshots(dir),
+            Thyfrm::Backup{QStringLiteral("2026/5/15 / 09:41:26"), QFileInfo(admin::backupPath(dir)).size()},
+            admin::snapshotFolder(dir));
         ui::saveWindowPng(hyfrm, ctx, QStringLiteral("hyfrm"));
         QDir(admin::snapshotFolder(dir)).removeRecursively();
     }

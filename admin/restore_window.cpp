@@ -20,7 +20,8 @@ enum Column { kKind, kTime, kSize, kAccounts, kEntries, kNetAssets, kState };
 
 Thyfrm::Thyfrm(QWidget* owner, const admin::SnapshotListing& listing, const std::optional<Backup>& backup,
                const QString& folder)
-    : QDialog(owner), form(std::make_unique<Ui::Thyfrm>()), listing_(listing), hasBackup_(backup.has_value()) {
+    : QDialog(owner), form(std::make_unique<Ui::Thyfrm>()), listing_(listing),
+      hasBackup_(backup.has_value()) {
     form->setupUi(this);
     connect(form->btn1, &QPushButton::clicked, this, ui::guarded([this] { btn1Click(); }));
     connect(form->btn2, &QPushButton::clicked, this, ui::guarded([this] { reject(); }));

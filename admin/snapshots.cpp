@@ -18,12 +18,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <ctime>
 #include <unistd.h>
 #include <vector>
 #include <zstd.h>
@@ -91,7 +91,8 @@ QString ledgerMark(const store::Tdmod1& dm) {
     struct stat st {};
     if (::stat(fsName(path).constData(), &st) != 0) return {};
     const QSqlDatabase db = dm.con1();
-    const qint64 logins = store::scalar(db, QStringLiteral("SELECT dlcount FROM dlcount LIMIT 1")).toLongLong();
+    const qint64 logins =
+        store::scalar(db, QStringLiteral("SELECT dlcount FROM dlcount LIMIT 1")).toLongLong();
     const QString created =
         store::scalar(db, QStringLiteral("SELECT 值 FROM 元数据 WHERE 键 = '创建时间'")).toString();
     return QStringLiteral("%1:%2:%3").arg(qulonglong(st.st_ino)).arg(qint64(counter) - logins).arg(created);
@@ -103,11 +104,12 @@ bool readFigures(const QString& path, SnapshotInfo& info) {
     bool ok = sqlite3_open_v2(fsName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
     // Sums of integers in integers: exact, where TOTAL() would go through a double.
     sqlite3_stmt* st = nullptr;
-    ok = ok && sqlite3_prepare_v2(db,
-                                  "SELECT (SELECT COUNT(*) FROM 账户), (SELECT COUNT(*) FROM 收支表),"
-                                  " (SELECT COALESCE(SUM(余额), 0) FROM 账户) + (SELECT COALESCE(SUM(余额), 0) FROM 借出)"
-                                  " - (SELECT COALESCE(SUM(余额), 0) FROM 借入)",
-                                  -1, &st, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(
+                   db,
+                   "SELECT (SELECT COUNT(*) FROM 账户), (SELECT COUNT(*) FROM 收支表),"
+                   " (SELECT COALESCE(SUM(余额), 0) FROM 账户) + (SELECT COALESCE(SUM(余额), 0) FROM 借出)"
+                   " - (SELECT COALESCE(SUM(余额), 0) FROM 借入)",
+                   -1, &st, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_step(st) == SQLITE_ROW;
     if (ok) {
         info.accounts = sqlite3_column_int64(st, 0);
@@ -123,7 +125,8 @@ bool readFigures(const QString& path, SnapshotInfo& info) {
 bool compressFile(const QString& from, const QString& to, const std::atomic<bool>& cancel) {
     QFile in(from);
     QFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !files::ownStep() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!in.open(QIODevice::ReadOnly) || !files::ownStep() ||
+        !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> cctx(ZSTD_createCCtx(), ZSTD_freeCCtx);
     if (!cctx) return false;
@@ -144,9 +147,11 @@ bool compressFile(const QString& from, const QString& to, const std::atomic<bool
         bool finished = false;
         while (!finished) {
             ZSTD_outBuffer dst{output.data(), output.size(), 0};
-            const size_t left = ZSTD_compressStream2(cctx.get(), &dst, &src, last ? ZSTD_e_end : ZSTD_e_continue);
+            const size_t left =
+                ZSTD_compressStream2(cctx.get(), &dst, &src, last ? ZSTD_e_end : ZSTD_e_continue);
             if (ZSTD_isError(left)) return false;
-            if (dst.pos > 0 && (!files::ownStep() || out.write(output.data(), qint64(dst.pos)) != qint64(dst.pos)))
+            if (dst.pos > 0 &&
+                (!files::ownStep() || out.write(output.data(), qint64(dst.pos)) != qint64(dst.pos)))
                 return false;
             finished = last ? left == 0 : src.pos == src.size;
         }
@@ -160,7 +165,8 @@ QString decompressFile(const QString& from, const QString& to) {
     const QString damaged = QStringLiteral("快照 %1 已损坏").arg(QDir::toNativeSeparators(from));
     QFile in(from);
     QFile out(to);
-    if (!in.open(QIODevice::ReadOnly)) return QStringLiteral("快照 %1 无法读取").arg(QDir::toNativeSeparators(from));
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("快照 %1 无法读取").arg(QDir::toNativeSeparators(from));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QStringLiteral("无法写入临时文件");
     std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> dctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
     if (!dctx) return QStringLiteral("内存不足");
@@ -213,7 +219,8 @@ std::optional<QJsonObject> cachedInfo(const QFileInfo& file) {
     if (!cache.open(QIODevice::ReadOnly)) return std::nullopt;
     const QJsonObject o = QJsonDocument::fromJson(cache.readAll()).object();
     if (o.value(QStringLiteral("size")).toString() != QString::number(file.size()) ||
-        o.value(QStringLiteral("modified")).toString() != QString::number(file.lastModified().toMSecsSinceEpoch()))
+        o.value(QStringLiteral("modified")).toString() !=
+            QString::number(file.lastModified().toMSecsSinceEpoch()))
         return std::nullopt;
     return o;
 }
@@ -269,7 +276,8 @@ SnapshotListing listSnapshots(const QString& programDir) {
             info.problem = o->value(QStringLiteral("problem")).toString();
             info.accounts = o->value(QStringLiteral("accounts")).toString().toLongLong();
             info.entries = o->value(QStringLiteral("entries")).toString().toLongLong();
-            info.netAssets = store::Money::fromFen(o->value(QStringLiteral("netAssets")).toString().toLongLong());
+            info.netAssets =
+                store::Money::fromFen(o->value(QStringLiteral("netAssets")).toString().toLongLong());
         } else {
             info = inspect(file);
             // Kept for the next listing; a cache that cannot be written only costs the next one time.
@@ -357,8 +365,8 @@ FileOutcome restoreSnapshot(store::Tdmod1& dm, const QString& programDir, const 
 }
 
 SnapshotJob::SnapshotJob(store::Tdmod1& dm, const QString& programDir, const QDateTime& now, QObject* parent)
-    : QObject(parent), dm_(&dm), folder_(snapshotFolder(programDir)),
-      name_(now.toString(kNameFormat)), time_(QDateTime::fromString(name_, kNameFormat)) {
+    : QObject(parent), dm_(&dm), folder_(snapshotFolder(programDir)), name_(now.toString(kNameFormat)),
+      time_(QDateTime::fromString(name_, kNameFormat)) {
     // The backup holds the engine's handle: it lets go before the connection closes (a restore,
     // an initialisation), and the snapshot is then abandoned.
     connect(&dm, &store::Tdmod1::aboutToClose, this, [this] {
@@ -390,7 +398,8 @@ bool SnapshotJob::begin() {
     sqlite3* src = files::engineHandle(dm_->con1());
     if (!src || !QDir().mkpath(folder_)) return false;
     // What a snapshot cut short by the end of the process left behind (one program runs at a time).
-    for (const QString& part : QDir(folder_).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden))
+    for (const QString& part :
+         QDir(folder_).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden))
         QFile::remove(QDir(folder_).filePath(part));
     {
         QTemporaryFile staged(QDir(folder_).filePath(name_ + QStringLiteral(".XXXXXX.part")));
@@ -473,7 +482,8 @@ void SnapshotJob::step() {
         const int nice = getpriority(PRIO_PROCESS, self);
         if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(19, nice + 10));
         const FileOutcome outcome = work();
-        QMetaObject::invokeMethod(this, [this, outcome] { done(outcome); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { done(outcome); }, Qt::QueuedConnection);
     });
 }
 
@@ -516,7 +526,8 @@ FileOutcome SnapshotJob::work() {
 
     // The snapshot and what was read from it land together, both flushed before either is renamed
     // and the folder flushed once after both: a snapshot whose figures cannot follow goes again.
-    const QByteArray json = QJsonDocument(toJson(figures, QFileInfo(part), mark_)).toJson(QJsonDocument::Compact);
+    const QByteArray json =
+        QJsonDocument(toJson(figures, QFileInfo(part), mark_)).toJson(QJsonDocument::Compact);
     if (!files::writeSynced(infoPart, json) || !files::rename(part, final))
         return fail(FileOutcome::Failed, QStringLiteral("未能写入磁盘"));
     if (!files::rename(infoPart, info)) {

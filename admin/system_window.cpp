@@ -238,7 +238,8 @@ void Tsysfrm::restoreChosen(const admin::SnapshotInfo* snapshot) {
         snapshot ? QStringLiteral("你确定要恢复到 %1 的自动快照？").arg(Thyfrm::timeText(snapshot->time))
                  : QStringLiteral("你确定要恢复到最近一次备份时的数据？");
     if (!ui::dialogs().confirm(QStringLiteral("恢复数据库"),
-                               QStringLiteral("警告：近期的数据将被清除！\n\n") + question, ui::Icon::Warning))
+                               QStringLiteral("警告：近期的数据将被清除！\n\n") + question,
+                               ui::Icon::Warning))
         return;
     admin::FileOutcome outcome;
     QString refusal;

@@ -27,7 +27,7 @@ struct SnapshotRun {
     double wallMs = 0;
     double longestStepMs = 0; // the copy's own steps
     double longestStepCpuMs = 0;
-    double longestGapMs = 0;  // the longest the event loop went without serving a 1 ms timer
+    double longestGapMs = 0; // the longest the event loop went without serving a 1 ms timer
     double longestWriteMs = 0;
     double copyMs = 0; // until the last step of the copy
 };
@@ -36,8 +36,8 @@ struct SnapshotRun {
 // writes (a login counted: one transaction on the ledger's connection).
 // Without a snapshot (snapshot false) the same watch and writes run for 3 s: the machine's own
 // figures to hold the others against.
-SnapshotRun takeSnapshot(store::Tdmod1& dm, const QString& programDir, const QDateTime& at, bool snapshot = true,
-                         bool withWrites = true) {
+SnapshotRun takeSnapshot(store::Tdmod1& dm, const QString& programDir, const QDateTime& at,
+                         bool snapshot = true, bool withWrites = true) {
     SnapshotRun run;
     admin::SnapshotJob job(dm, programDir, at);
     QEventLoop loop;
@@ -62,7 +62,8 @@ SnapshotRun takeSnapshot(store::Tdmod1& dm, const QString& programDir, const QDa
         // The loop's gaps are the snapshot's: the time of the write itself is counted apart.
         sinceTick.restart();
     });
-    QObject::connect(&job, &admin::SnapshotJob::stepped, [&] { run.copyMs = double(wall.nsecsElapsed()) / 1e6; });
+    QObject::connect(&job, &admin::SnapshotJob::stepped,
+                     [&] { run.copyMs = double(wall.nsecsElapsed()) / 1e6; });
     wall.start();
     sinceTick.start();
     sinceWrite.start();
@@ -124,10 +125,11 @@ int main(int argc, char** argv) {
                 worst.longestGapMs = std::max(worst.longestGapMs, run.longestGapMs);
                 worst.longestWriteMs = std::max(worst.longestWriteMs, run.longestWriteMs);
                 worst.copyMs = std::max(worst.copyMs, run.copyMs);
-                const QStringList files =
-                    QDir(admin::snapshotFolder(programDir)).entryList({QStringLiteral("*.ysn.zst")}, QDir::Files);
+                const QStringList files = QDir(admin::snapshotFolder(programDir))
+                                              .entryList({QStringLiteral("*.ysn.zst")}, QDir::Files);
                 if (!files.isEmpty())
-                    compressed = QFileInfo(admin::snapshotFolder(programDir) + QLatin1Char('/') + files[0]).size();
+                    compressed =
+                        QFileInfo(admin::snapshotFolder(programDir) + QLatin1Char('/') + files[0]).size();
             }
             state.counters["longest_loop_gap_ms"] = worst.longestGapMs;
             if (withWrites) state.counters["longest_write_ms"] = worst.longestWriteMs;
@@ -153,15 +155,17 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 
-    benchmark::RegisterBenchmark("Snapshot/run_to_end", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            state.PauseTiming();
-            dropSnapshots(programDir);
-            state.ResumeTiming();
-            if (admin::SnapshotJob::runToEnd(dm, programDir, at) != admin::FileOutcome::Done)
-                state.SkipWithError("the snapshot did not succeed");
-        }
-    })
+    benchmark::RegisterBenchmark("Snapshot/run_to_end",
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         state.PauseTiming();
+                                         dropSnapshots(programDir);
+                                         state.ResumeTiming();
+                                         if (admin::SnapshotJob::runToEnd(dm, programDir, at) !=
+                                             admin::FileOutcome::Done)
+                                             state.SkipWithError("the snapshot did not succeed");
+                                     }
+                                 })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
 
@@ -188,20 +192,22 @@ int main(int argc, char** argv) {
             if (listing.snapshots.size() != 23) state.SkipWithError("the listing missed snapshots");
             benchmark::DoNotOptimize(listing.totalSize);
         }
-    })
-        ->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond);
     // The first listing of a snapshot nobody read yet: decompressed, checked, counted.
-    benchmark::RegisterBenchmark("Listing/one_unread_snapshot", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            state.PauseTiming();
-            dropSnapshots(programDir);
-            admin::SnapshotJob::runToEnd(dm, programDir, at);
-            for (const QString& f : QDir(admin::snapshotFolder(programDir)).entryList({QStringLiteral("*.info")}))
-                QFile::remove(admin::snapshotFolder(programDir) + QLatin1Char('/') + f);
-            state.ResumeTiming();
-            benchmark::DoNotOptimize(admin::listSnapshots(programDir).snapshots.size());
-        }
-    })
+    benchmark::RegisterBenchmark(
+        "Listing/one_unread_snapshot",
+        [&](benchmark::State& state) {
+            for (auto _ : state) {
+                state.PauseTiming();
+                dropSnapshots(programDir);
+                admin::SnapshotJob::runToEnd(dm, programDir, at);
+                for (const QString& f :
+                     QDir(admin::snapshotFolder(programDir)).entryList({QStringLiteral("*.info")}))
+                    QFile::remove(admin::snapshotFolder(programDir) + QLatin1Char('/') + f);
+                state.ResumeTiming();
+                benchmark::DoNotOptimize(admin::listSnapshots(programDir).snapshots.size());
+            }
+        })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
 

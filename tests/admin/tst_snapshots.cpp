@@ -22,7 +22,8 @@ Q_DECLARE_METATYPE(admin::FileOutcome)
 namespace {
 
 QStringList snapshotFiles(const QString& programDir) {
-    return QDir(admin::snapshotFolder(programDir)).entryList({QStringLiteral("*.ysn.zst")}, QDir::Files, QDir::Name);
+    return QDir(admin::snapshotFolder(programDir))
+        .entryList({QStringLiteral("*.ysn.zst")}, QDir::Files, QDir::Name);
 }
 
 // Compresses a file as a snapshot of the given moment, as a program of any version would have.
@@ -31,7 +32,8 @@ void writeSnapshot(const QString& programDir, const QString& ledgerFile, const Q
     QVERIFY(in.open(QIODevice::ReadOnly));
     const QByteArray raw = in.readAll();
     QByteArray packed(int(ZSTD_compressBound(size_t(raw.size()))), '\0');
-    const size_t n = ZSTD_compress(packed.data(), size_t(packed.size()), raw.constData(), size_t(raw.size()), 3);
+    const size_t n =
+        ZSTD_compress(packed.data(), size_t(packed.size()), raw.constData(), size_t(raw.size()), 3);
     QVERIFY(!ZSTD_isError(n));
     packed.resize(int(n));
     QDir().mkpath(admin::snapshotFolder(programDir));
@@ -148,8 +150,10 @@ private Q_SLOTS:
         const QDateTime at(QDate(2026, 5, 15), QTime(8, 0));
         QCOMPARE(admin::SnapshotJob::runToEnd(*fx.dm, fx.programDir(), at), admin::FileOutcome::Done);
         // A second one, later spoilt on the disk; and a file of another program under a snapshot's name.
-        QCOMPARE(admin::SnapshotJob::runToEnd(*fx.dm, fx.programDir(), at.addDays(1)), admin::FileOutcome::Done);
-        const QString spoilt = admin::snapshotFolder(fx.programDir()) + QStringLiteral("/2026-05-16_080000.ysn.zst");
+        QCOMPARE(admin::SnapshotJob::runToEnd(*fx.dm, fx.programDir(), at.addDays(1)),
+                 admin::FileOutcome::Done);
+        const QString spoilt =
+            admin::snapshotFolder(fx.programDir()) + QStringLiteral("/2026-05-16_080000.ysn.zst");
         QByteArray bytes = readAll(spoilt);
         for (int i = bytes.size() / 2; i < bytes.size() / 2 + 16; ++i)
             bytes[i] = char(~bytes[i]);
@@ -209,7 +213,8 @@ private Q_SLOTS:
     // A ledger that fails the check is not kept as a snapshot; the next listing says so, once.
     void snapshotFailingItsCheckIsRemovedAndReported() {
         LedgerFixture fx;
-        QCOMPARE(admin::SnapshotJob::runToEnd(*fx.dm, fx.programDir(), fx.clock.now()), admin::FileOutcome::Done);
+        QCOMPARE(admin::SnapshotJob::runToEnd(*fx.dm, fx.programDir(), fx.clock.now()),
+                 admin::FileOutcome::Done);
         store::exec(fx.db(), QStringLiteral("ALTER TABLE 账户 ADD COLUMN 多余 TEXT"));
         QCOMPARE(admin::SnapshotJob::runToEnd(*fx.dm, fx.programDir(), fx.clock.now().addDays(1)),
                  admin::FileOutcome::Refused);
@@ -256,10 +261,12 @@ private Q_SLOTS:
         fx.insertAccount(QStringLiteral("现金"), Money::fromFen(100000000));
         // Enough pages for several steps: 4000 expenses of 1 fen, the first booked, the rest its copies.
         fx.bookEntry(QStringLiteral("2026-05-01"), false, 1);
-        store::exec(fx.db(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3999) "
-                                            "INSERT INTO 收支表 (日期, 收支类别, 支出项目, 支出名称, 支出金额, 结算账户, 备注) "
-                                            "SELECT 日期, 收支类别, 支出项目, 支出名称, 支出金额, 结算账户, 备注 "
-                                            "FROM 收支表, n"));
+        store::exec(fx.db(),
+                    QStringLiteral(
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3999) "
+                        "INSERT INTO 收支表 (日期, 收支类别, 支出项目, 支出名称, 支出金额, 结算账户, 备注) "
+                        "SELECT 日期, 收支类别, 支出项目, 支出名称, 支出金额, 结算账户, 备注 "
+                        "FROM 收支表, n"));
         fx.moveAccount(QStringLiteral("现金"), QStringLiteral("支出"), Money::fromFen(3999));
         admin::SnapshotJob job(*fx.dm, fx.programDir(), fx.clock.now());
         QSignalSpy finished(&job, &admin::SnapshotJob::finished);
@@ -289,10 +296,12 @@ private Q_SLOTS:
         QCOMPARE(listing.snapshots[0].accounts, 2);
         QCOMPARE(listing.snapshots[0].entries, 4001);
         // Restored, it is the ledger as it stood when the copy ended, write included.
-        const QString before = store::scalar(fx.db(), QStringLiteral("SELECT group_concat(余额) FROM 账户")).toString();
+        const QString before =
+            store::scalar(fx.db(), QStringLiteral("SELECT group_concat(余额) FROM 账户")).toString();
         QCOMPARE(admin::restoreSnapshot(*fx.dm, fx.programDir(), listing.snapshots[0].file),
                  admin::FileOutcome::Done);
-        QCOMPARE(store::scalar(fx.db(), QStringLiteral("SELECT group_concat(余额) FROM 账户")).toString(), before);
+        QCOMPARE(store::scalar(fx.db(), QStringLiteral("SELECT group_concat(余额) FROM 账户")).toString(),
+                 before);
         QVERIFY_LEDGER(fx);
     }
 
@@ -301,7 +310,8 @@ private Q_SLOTS:
     void startsAfterLogin() {
         LedgerFixture fx;
         QDir().mkpath(admin::snapshotFolder(fx.programDir()));
-        const QString stale = admin::snapshotFolder(fx.programDir()) + QStringLiteral("/2026-05-14_080000.ysn.zst.part");
+        const QString stale =
+            admin::snapshotFolder(fx.programDir()) + QStringLiteral("/2026-05-14_080000.ysn.zst.part");
         QFile staleFile(stale);
         QVERIFY(staleFile.open(QIODevice::WriteOnly));
         staleFile.close();

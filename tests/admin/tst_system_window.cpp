@@ -599,7 +599,8 @@ private Q_SLOTS:
             fx.clock.set(day = day.addDays(1));
         }
         // The oldest snapshot is spoilt on the disk.
-        const QString spoilt = admin::snapshotFolder(fx.programDir()) + QStringLiteral("/2026-05-14_080000.ysn.zst");
+        const QString spoilt =
+            admin::snapshotFolder(fx.programDir()) + QStringLiteral("/2026-05-14_080000.ysn.zst");
         {
             QFile f(spoilt);
             QVERIFY(f.open(QIODevice::ReadWrite));
@@ -616,7 +617,8 @@ private Q_SLOTS:
             d.show();
             auto* lst = d.findChild<QTreeWidget*>(QStringLiteral("lst1"));
             for (int r = 0; r < lst->topLevelItemCount(); ++r)
-                states.append(lst->topLevelItem(r)->text(0) + QLatin1Char(' ') + lst->topLevelItem(r)->text(6));
+                states.append(lst->topLevelItem(r)->text(0) + QLatin1Char(' ') +
+                              lst->topLevelItem(r)->text(6));
             if (row < 0) return int(QDialog::Rejected);
             QTreeWidgetItem* item = lst->topLevelItem(row);
             QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, lst->visualItemRect(item).center());

@@ -231,11 +231,11 @@ private Q_SLOTS:
             if (!faultvfs::fired()) {
                 QVERIFY2(k > 1, "the operation wrote nothing through the test VFS");
                 QCOMPARE(outcome, admin::FileOutcome::Done);
-                const int accounts = op == QLatin1String("backup")       ? 2
+                const int accounts = op == QLatin1String("backup")               ? 2
                                      : op.startsWith(QLatin1String("restore-s")) ? 1
-                                     : op == QLatin1String("restore")    ? 1
-                                     : op == QLatin1String("restore-v2") ? 3
-                                                                         : 0;
+                                     : op == QLatin1String("restore")            ? 1
+                                     : op == QLatin1String("restore-v2")         ? 3
+                                                                                 : 0;
                 QCOMPARE(fx.count(QStringLiteral("账户")), accounts);
                 return;
             }
@@ -319,7 +319,8 @@ private Q_SLOTS:
                 faultvfs::arm(mode, k);
             const admin::FileOutcome outcome =
                 admin::SnapshotJob::runToEnd(*fx.dm, fx.programDir(), day1.addDays(1));
-            const bool fired = mode == faultvfs::Mode::Off ? admin::testing::fileSteps() >= k : faultvfs::fired();
+            const bool fired =
+                mode == faultvfs::Mode::Off ? admin::testing::fileSteps() >= k : faultvfs::fired();
             faultvfs::disarm();
             admin::testing::failFileStep(0);
             if (!fired) {
