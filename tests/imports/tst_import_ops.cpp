@@ -8,6 +8,7 @@
 #include "store/db.h"
 #include "store/ledger.h"
 #include "support/fixture.h"
+#include "support/import_bill.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -25,54 +26,18 @@ Money yuan(double y) {
     return Money::fromFen(qRound64(y * 100));
 }
 
-// Stands in for the reader's proposal. type "转账:<method>" is a move from the row's method to that
-// one; type 退款 refunds the order before "_"; status 交易关闭 / 失败 and 0.00 are never booked.
-RowProposal standIn(Service, const BillRow& r) {
-    RowProposal p;
-    p.from = r.method;
-    if (r.status.contains(QStringLiteral("关闭"))) {
-        p.reason = SkipReason::Unpaid;
-    } else if (r.status.contains(QStringLiteral("失败"))) {
-        p.reason = SkipReason::Failed;
-    } else if (r.amount.isZero()) {
-        p.reason = SkipReason::Zero;
-    } else if (r.type.startsWith(QStringLiteral("转账:"))) {
-        p.kind = Proposal::Transfer;
-        p.to = r.type.mid(3);
-    } else if (r.type == QStringLiteral("退款")) {
-        p.kind = Proposal::Refund;
-        p.refundOf = r.order.section(QLatin1Char('_'), 0, 0);
-    } else {
-        p.kind = r.direction == Direction::In ? Proposal::Income : Proposal::Expense;
-    }
-    return p;
-}
-
 BillRow row(const QString& when, const QString& type, const QString& counterparty, double amount,
             const QString& order, const QString& method = QString(), Direction d = Direction::Out,
             const QString& status = QStringLiteral("交易成功")) {
-    BillRow r;
-    r.time = QDateTime::fromString(when, QStringLiteral("yyyy-MM-dd HH:mm"));
-    r.type = type;
-    r.counterparty = counterparty;
-    r.goods = counterparty + QStringLiteral("的商品");
-    r.direction = d;
-    r.amount = yuan(amount);
-    r.method = method;
-    r.status = status;
-    r.order = order;
-    return r;
+    return testbill::row(when, type, counterparty, yuan(amount).fen(), order, method, d, status);
 }
 
 Bill bill(std::vector<BillRow> rows) {
-    Bill b;
-    b.service = Service::Alipay;
-    b.rows = std::move(rows);
-    return b;
+    return testbill::bill(std::move(rows));
 }
 
 Preview preview(const LedgerFixture& fx, const Bill& b) {
-    return makePreview(fx.db(), b, QString(), standIn);
+    return makePreview(fx.db(), b, QString(), testbill::standIn);
 }
 
 Money balance(const LedgerFixture& fx, const QString& account) {
