@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     renderLoansWindows(ctx);
     renderPlanningWindows(ctx);
     renderExportsWindows(ctx);
+    renderImportsWindows(ctx);
     ui::setDialogs(nullptr);
     std::printf("windows rendered into %s\n", qPrintable(outDir));
     return 0;

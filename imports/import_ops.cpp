@@ -506,7 +506,8 @@ int overdrawCount(const Preview& p) {
     return int(std::count_if(p.rows.begin(), p.rows.end(), [](const PreviewRow& r) { return r.overdraw.has_value(); }));
 }
 
-BookResult book(const QSqlDatabase& db, const Preview& given, const QString& fileName, const std::vector<Rule>& rules) {
+BookResult book(const QSqlDatabase& db, const Preview& given, const QString& fileName, const std::vector<Rule>& rules,
+                const Progress& progress) {
     BookResult result;
     store::Transaction t(db);
     // The figures may have moved since the preview was made: judge them again inside the transaction.
@@ -581,7 +582,10 @@ BookResult book(const QSqlDatabase& db, const Preview& given, const QString& fil
                                                       : BookOutcome::Refused;
     };
 
+    int done = 0;
+    const int total = int(p.rows.size());
     for (const int i : bookingOrder(p)) {
+        if (progress && ++done % 250 == 0) progress(done, total);
         const PreviewRow& r = p.rows[size_t(i)];
         const Kind k = r.effectiveKind();
         if (k == Kind::Skip) continue;

@@ -104,6 +104,9 @@ QString proposeBillAccount(const QSqlDatabase& db, Service service);
 QString proposeAccount(const QSqlDatabase& db, Service service, const QString& method,
                        const QString& billAccount);
 
+// Told now and then how far a long step has come (rows done, rows in all).
+using Progress = std::function<void(int done, int total)>;
+
 // What a row most likely means: the reader's proposal, or a stand-in.
 using Proposer = std::function<RowProposal(Service, const BillRow&)>;
 
@@ -149,7 +152,7 @@ struct BookResult {
 // row, the remembered rows and method mapping, and the rules asked for. Nothing is written unless
 // everything is.
 BookResult book(const QSqlDatabase& db, const Preview& preview, const QString& fileName,
-                const std::vector<Rule>& rules = {});
+                const std::vector<Rule>& rules = {}, const Progress& progress = {});
 
 // Past imports, newest first.
 struct HistoryItem {

@@ -8,6 +8,7 @@
 #include "exports/export_ui.h"
 #include "loans/loan_list.h"
 #include "platform/hotkey.h"
+#include "imports/import_window.h"
 #include "planning/planning_commands.h"
 #include "reports/statistics_window.h"
 #include "store/clock.h"
@@ -201,6 +202,7 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
     });
 
     planning::attachToMainWindow(this);
+    imports::attachToMainWindow(this, N1);
 
     hotKey_ = platform::makeHotKey();
     connect(hotKey_.get(), &platform::HotKey::pressed, this, ui::guarded([this] { hotKeyPressed(); }));

@@ -33,3 +33,4 @@ void renderEntriesWindows(const ui::RenderContext& ctx);
 void renderLoansWindows(const ui::RenderContext& ctx);
 void renderPlanningWindows(const ui::RenderContext& ctx);
 void renderExportsWindows(const ui::RenderContext& ctx);
+void renderImportsWindows(const ui::RenderContext& ctx);
