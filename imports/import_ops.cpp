@@ -687,19 +687,26 @@ UndoOutcome undoLatestImport(const QSqlDatabase& db) {
         qint64 originRow;
         QString original;
     };
-    std::vector<Row> rows;
+    std::vector<qint64> ids;
     {
+        QSqlQuery q = store::exec(db, QStringLiteral("SELECT id FROM 导入账单行 WHERE 导入 = ? ORDER BY id DESC"), {latest});
+        while (q.next())
+            ids.push_back(q.value(0).toLongLong());
+    }
+    // Each row is read when its turn comes: undoing a refund brings back a payment it deleted, and
+    // the payment's own row, later in this walk, must find the entry as it is now.
+    auto rowOf = [&](qint64 id) {
         QSqlQuery q = store::exec(db,
                                   QStringLiteral("SELECT id, 处理, 收支表id, 资金往来id, 退款对象, 退款金额, 原行, 原记录 FROM "
-                                                 "导入账单行 WHERE 导入 = ? ORDER BY id DESC"),
-                                  {latest});
-        while (q.next())
-            rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toLongLong(),
-                            q.value(4).toLongLong(), store::moneyOf(q.value(5)), q.value(6).toLongLong(),
-                            q.value(7).toString()});
-    }
+                                                 "导入账单行 WHERE id = ?"),
+                                  {id});
+        q.next();
+        return Row{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toLongLong(),
+                   q.value(4).toLongLong(), store::moneyOf(q.value(5)), q.value(6).toLongLong(), q.value(7).toString()};
+    };
     auto overdraw = [](auto o) { return o == decltype(o)::Overdraw; };
-    for (const Row& r : rows) {
+    for (const qint64 id : ids) {
+        const Row r = rowOf(id);
         if (r.done == QStringLiteral("关联")) continue;
         if (r.done == QStringLiteral("转账")) {
             if (r.move && overdraw(accounts::undoMove(db, r.move))) return UndoOutcome::Overdraw;

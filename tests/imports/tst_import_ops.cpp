@@ -323,7 +323,7 @@ private Q_SLOTS:
         const QString before = figures(*fx);
         const Preview p = preview(*fx, bill({
             row("2026-05-06 09:00", QStringLiteral("退款"), QStringLiteral("店"), 80, QStringLiteral("U1_1"), QString(), Direction::Neutral),
-            row("2026-05-05 09:00", QStringLiteral("退款"), QStringLiteral("摊"), 5, QStringLiteral("U3_1"), QString(), Direction::Neutral),
+            row("2026-05-05 09:00", QStringLiteral("退款"), QStringLiteral("摊"), 15, QStringLiteral("U3_1"), QString(), Direction::Neutral),
             row("2026-05-04 09:00", QStringLiteral("购物"), QStringLiteral("摊"), 15, QStringLiteral("U3")),
             row("2026-05-03 09:00", QStringLiteral("转账:余额宝"), QStringLiteral("转入"), 100, QStringLiteral("U2")),
             row("2026-04-30 12:00", QStringLiteral("餐饮"), QStringLiteral("食堂"), 10, QStringLiteral("U4")),
@@ -331,7 +331,7 @@ private Q_SLOTS:
         }));
         QVERIFY(p.rows[4].duplicateOf);
         QCOMPARE(book(fx->db(), p, QStringLiteral("u2.csv")).outcome, BookOutcome::Done);
-        QCOMPARE(entryCount(*fx, QStringLiteral("支出")), 2); // the typed one and the stall, the shop's deleted
+        QCOMPARE(entryCount(*fx, QStringLiteral("支出")), 1); // the typed one; the shop and the stall refunded whole
         QCOMPARE(undoLatestImport(fx->db()), UndoOutcome::Done);
         QCOMPARE(figures(*fx), before);
         QCOMPARE(history(fx->db()).size(), size_t(1));
