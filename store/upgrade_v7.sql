@@ -1,68 +1,36 @@
--- Version 6 to 7: bill imports of 支付宝 and 微信支付.
--- Bill imports. 导入记录 is the history: one row per import with what it booked. 导入账单行 keeps
--- every bill row an import booked or linked, by its service and identity (the order number and
--- amount, or, without a number, the time, amount and counterparty), so no row is booked twice;
--- beside it the entry or transfer it made, and what a refund lowered, so the import can be undone.
--- 导入账户对应 remembers which account a payment method of a service stands for ('' is the bill's
--- own account); it names the account by id, so it follows a rename and goes with the account.
--- 导入分类规则 files rows whose counterparty or goods hold a word under a classification; renames
--- carry into it and a deleted classification takes its rules along.
-CREATE TABLE 导入记录 (
-    id       INTEGER PRIMARY KEY AUTOINCREMENT,
-    时间     TEXT    NOT NULL,
-    文件     TEXT    NOT NULL DEFAULT '',
-    来源     TEXT    NOT NULL CHECK (来源 IN ('支付宝', '微信支付')),
-    支出笔数 INTEGER NOT NULL DEFAULT 0,
-    支出金额 INTEGER NOT NULL DEFAULT 0,
-    收入笔数 INTEGER NOT NULL DEFAULT 0,
-    收入金额 INTEGER NOT NULL DEFAULT 0,
-    转账笔数 INTEGER NOT NULL DEFAULT 0,
-    转账金额 INTEGER NOT NULL DEFAULT 0,
-    退款笔数 INTEGER NOT NULL DEFAULT 0,
-    退款金额 INTEGER NOT NULL DEFAULT 0,
-    跳过笔数 INTEGER NOT NULL DEFAULT 0
-);
-
-CREATE TABLE 导入账单行 (
-    id         INTEGER PRIMARY KEY AUTOINCREMENT,
-    导入       INTEGER NOT NULL REFERENCES 导入记录 (id) ON DELETE CASCADE,
-    来源       TEXT    NOT NULL CHECK (来源 IN ('支付宝', '微信支付')),
-    标识       TEXT    NOT NULL,
-    订单号     TEXT    NOT NULL DEFAULT '',
-    处理       TEXT    NOT NULL CHECK (处理 IN ('支出', '收入', '转账', '退款', '关联')),
-    收支表id   INTEGER REFERENCES 收支表 (id) ON DELETE SET NULL,
-    资金往来id INTEGER REFERENCES 资金往来 (id) ON DELETE SET NULL,
-    退款对象   INTEGER REFERENCES 收支表 (id) ON DELETE SET NULL,
-    退款金额   INTEGER NOT NULL DEFAULT 0,
-    原行       INTEGER,
-    原记录     TEXT    NOT NULL DEFAULT '',
-    UNIQUE (来源, 标识)
-);
-CREATE INDEX 导入账单行_导入 ON 导入账单行 (导入, id);
-CREATE INDEX 导入账单行_订单号 ON 导入账单行 (来源, 订单号);
-CREATE INDEX 导入账单行_收支表 ON 导入账单行 (收支表id) WHERE 收支表id IS NOT NULL;
-CREATE INDEX 导入账单行_资金往来 ON 导入账单行 (资金往来id) WHERE 资金往来id IS NOT NULL;
-CREATE INDEX 导入账单行_退款对象 ON 导入账单行 (退款对象) WHERE 退款对象 IS NOT NULL;
-
-CREATE TABLE 导入账户对应 (
-    来源     TEXT    NOT NULL CHECK (来源 IN ('支付宝', '微信支付')),
-    付款方式 TEXT    NOT NULL,
-    账户     INTEGER NOT NULL REFERENCES 账户 (id) ON DELETE CASCADE,
-    PRIMARY KEY (来源, 付款方式)
-);
-CREATE INDEX 导入账户对应_账户 ON 导入账户对应 (账户);
-
-CREATE TABLE 导入分类规则 (
-    id       INTEGER PRIMARY KEY AUTOINCREMENT,
-    关键词   TEXT    NOT NULL,
-    收支类别 TEXT    NOT NULL CHECK (收支类别 IN ('收入', '支出')),
-    收入项目 TEXT,
-    收入名称 TEXT,
-    支出项目 TEXT,
-    支出名称 TEXT,
-    UNIQUE (关键词, 收支类别),
-    FOREIGN KEY (收入项目, 收入名称) REFERENCES 收入名称 (收入项目, 收入名称)
-        ON UPDATE CASCADE ON DELETE CASCADE,
-    FOREIGN KEY (支出项目, 支出名称) REFERENCES 支出名称 (支出项目, 支出名称)
-        ON UPDATE CASCADE ON DELETE CASCADE
-);
+-- Version 7: the search's remark index and amount indexes; the index is built from the entries
+-- already recorded.
+-- Finding entries by their remark. Every one- and two-character piece of a remark is a word of this
+-- index, written in hex so that the engine's plain tokenizer takes any character (quotes, %, _, *)
+-- as it is; ASCII letters are folded to lower case. An entry's document sits under its id. A longer
+-- word is looked up by its two-character pieces and then checked against the remark itself. The
+-- triggers keep the index in the transaction that writes the entry. Classification, account and
+-- person need no index here: they are few, and a search reads them from their own tables, so a
+-- rename touches nothing in this index.
+CREATE VIRTUAL TABLE 备注检索 USING fts5(片段, content='', detail='none', columnsize=0, tokenize='ascii');
+-- json_each over an array of length(remark) zeros numbers the remark's characters (a trigger may not
+-- hold a recursive query).
+CREATE TRIGGER 备注检索_新增 AFTER INSERT ON 收支表 WHEN NEW.备注 <> '' BEGIN
+    INSERT INTO 备注检索 (rowid, 片段) VALUES (NEW.id, (SELECT group_concat(hex(lower(substr(NEW.备注, key + 1, 1))) || ' ' || hex(lower(substr(NEW.备注, key + 1, 2))), ' ')
+            FROM json_each('[' || rtrim(replace(hex(zeroblob(length(NEW.备注))), '00', '0,'), ',') || ']')));
+END;
+CREATE TRIGGER 备注检索_删除 AFTER DELETE ON 收支表 WHEN OLD.备注 <> '' BEGIN
+    INSERT INTO 备注检索 (备注检索, rowid, 片段) VALUES ('delete', OLD.id, (SELECT group_concat(hex(lower(substr(OLD.备注, key + 1, 1))) || ' ' || hex(lower(substr(OLD.备注, key + 1, 2))), ' ')
+            FROM json_each('[' || rtrim(replace(hex(zeroblob(length(OLD.备注))), '00', '0,'), ',') || ']')));
+END;
+CREATE TRIGGER 备注检索_修改 AFTER UPDATE OF 备注 ON 收支表 WHEN OLD.备注 IS NOT NEW.备注 BEGIN
+    INSERT INTO 备注检索 (备注检索, rowid, 片段) SELECT 'delete', OLD.id, (SELECT group_concat(hex(lower(substr(OLD.备注, key + 1, 1))) || ' ' || hex(lower(substr(OLD.备注, key + 1, 2))), ' ')
+            FROM json_each('[' || rtrim(replace(hex(zeroblob(length(OLD.备注))), '00', '0,'), ',') || ']'))
+        WHERE OLD.备注 <> '';
+    INSERT INTO 备注检索 (rowid, 片段) SELECT NEW.id, (SELECT group_concat(hex(lower(substr(NEW.备注, key + 1, 1))) || ' ' || hex(lower(substr(NEW.备注, key + 1, 2))), ' ')
+            FROM json_each('[' || rtrim(replace(hex(zeroblob(length(NEW.备注))), '00', '0,'), ',') || ']'))
+        WHERE NEW.备注 <> '';
+END;
+-- A typed amount finds the entries of exactly that amount.
+CREATE INDEX 收支表_收入金额 ON 收支表 (收入金额) WHERE 收入金额 IS NOT NULL;
+CREATE INDEX 收支表_支出金额 ON 收支表 (支出金额) WHERE 支出金额 IS NOT NULL;
+-- An account's entries of one kind, for a word that names the account.
+CREATE INDEX 收支表_账户类别 ON 收支表 (结算账户, 收支类别);
+INSERT INTO 备注检索 (rowid, 片段) SELECT id, (SELECT group_concat(hex(lower(substr(备注, key + 1, 1))) || ' ' || hex(lower(substr(备注, key + 1, 2))), ' ')
+            FROM json_each('[' || rtrim(replace(hex(zeroblob(length(备注))), '00', '0,'), ',') || ']'))
+    FROM 收支表 WHERE 备注 <> '';
