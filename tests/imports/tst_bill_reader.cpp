@@ -137,6 +137,53 @@ QString lineOf(const QByteArray& bytes, int line, const char* encoding = "UTF-8"
     return QString(dec.decode(bytes)).split(u'\n').value(line - 1);
 }
 
+// A workbook of one sheet, Sheet1, as a spreadsheet program writes it: `rows` is the sheetData's XML,
+// `strings` the shared strings' <si> elements.
+QByteArray workbook(const QString& rows, const QStringList& strings) {
+    QString shared;
+    for (const QString& s : strings)
+        shared += QStringLiteral("<si><t>%1</t></si>").arg(s);
+    const char* ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const char* rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    return billgen::zipArchive({
+        {QStringLiteral("[Content_Types].xml"), "<Types/>"},
+        {QStringLiteral("xl/workbook.xml"),
+         QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"%2\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" "
+                        "r:id=\"rId1\"/></sheets></workbook>")
+             .arg(ns, rel)
+             .toUtf8()},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         QStringLiteral(
+             "<Relationships><Relationship Id=\"rId1\" Type=\"%1/worksheet\" "
+             "Target=\"/xl/worksheets/data.xml\"/>"
+             "<Relationship Id=\"rId2\" Type=\"%1/sharedStrings\" Target=\"strings.xml\"/></Relationships>")
+             .arg(rel)
+             .toUtf8()},
+        {QStringLiteral("xl/strings.xml"),
+         QStringLiteral("<sst xmlns=\"%1\">%2</sst>").arg(ns, shared).toUtf8()},
+        {QStringLiteral("xl/worksheets/data.xml"),
+         QStringLiteral("<worksheet xmlns=\"%1\"><sheetData>%2</sheetData></worksheet>")
+             .arg(ns, rows)
+             .toUtf8()},
+    });
+}
+
+// A row of inline-string cells from column A on; "#" before a value makes it a number.
+QString sheetRow(int r, const QStringList& values) {
+    QString xml = QStringLiteral("<row r=\"%1\">").arg(r);
+    for (int c = 0; c < values.size(); ++c) {
+        const QString ref = QChar(u'A' + c) + QString::number(r);
+        if (values[c].startsWith(u'#'))
+            xml += QStringLiteral("<c r=\"%1\"><v>%2</v></c>").arg(ref, values[c].mid(1));
+        else if (!values[c].isEmpty())
+            xml += QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, values[c]);
+    }
+    return xml + QStringLiteral("</row>");
+}
+
+const QStringList kWechatHeader{"交易时间", "交易类型", "交易对方", "商品",     "收/支", "金额(元)",
+                                "支付方式", "当前状态", "交易单号", "商户单号", "备注"};
+
 } // namespace
 
 class TstBillReader : public QObject {
@@ -476,6 +523,36 @@ private Q_SLOTS:
         QCOMPARE(r.message, message);
         QCOMPARE(r.line, line);
         QVERIFY(r.bill.rows.empty());
+    }
+
+    // A workbook written by another program: inline strings, a date serial for the time, a number for
+    // the amount, shared strings with a run and a phonetic hint, the sheet in a part of another name.
+    void xlsxCells() {
+        QString rows = sheetRow(1, {"微信支付账单明细"}) + sheetRow(17, kWechatHeader);
+        rows += sheetRow(
+            18, {"#45383.5", "商户消费", "店", "东西", "支出", "#12.5", "零钱", "支付成功", "42", "/", "/"});
+        rows += QStringLiteral(
+            "<row r=\"19\"><c r=\"A19\" t=\"s\"><v>0</v></c><c r=\"B19\" t=\"s\"><v>1</v></c>"
+            "<c r=\"E19\" t=\"inlineStr\"><is><t>收入</t></is></c><c r=\"F19\" t=\"s\"><v>2</v></c>"
+            "</row>");
+        const QStringList strings{"2024-04-02 08:30:00", "二维码收款</t><rPh><t>xx</t></rPh><t>",
+                                  "¥1,234.50"};
+        const imports::ReadResult r = imports::readBill(workbook(rows, strings));
+        QCOMPARE(r.status, ReadStatus::Ok);
+        QCOMPARE(int(r.bill.rows.size()), 2);
+        QCOMPARE(cells(r.bill.rows[0]),
+                 QStringLiteral("2024-04-01 12:00:00|商户消费|店|东西|支出|12.50|零钱|支付成功|42||"));
+        QCOMPARE(r.bill.rows[0].line, 18);
+        QCOMPARE(cells(r.bill.rows[1]), QStringLiteral("2024-04-02 08:30:00|二维码收款|||收入|1234.50|||||"));
+
+        // A cell beyond 备注 is one item too many, as in a CSV.
+        const QString wide =
+            sheetRow(17, kWechatHeader) + sheetRow(18, {"#45383.5", "商户消费", "店", "东西", "支出", "#12.5",
+                                                        "零钱", "支付成功", "42", "/", "/", "多出"});
+        const imports::ReadResult w = imports::readBill(workbook(wide, {}));
+        QCOMPARE(w.status, ReadStatus::Malformed);
+        QCOMPARE(w.message, QStringLiteral("第 18 行：应有 11 项，实有 12 项。"));
+        QCOMPARE(w.line, 18);
     }
 
     // The 2023 layout's title changed in October 2025; the header is what counts.
