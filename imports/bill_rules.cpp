@@ -182,7 +182,7 @@ std::vector<RowProposal> proposeAll(const Bill& bill) {
             const BillRow& paid = bill.rows[*it];
             if (paid.amount < refund.amount || paid.time > refund.time || paid.order.isEmpty()) continue;
             only = &paid;
-            ++found;
+            if (++found > 1) break; // already more than one: no answer
         }
         if (found == 1) out[i].refundOf = only->order;
     }

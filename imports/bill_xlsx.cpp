@@ -35,6 +35,14 @@ int columnOf(QStringView ref) {
     return letters ? col - 1 : -1;
 }
 
+// An element's name without its prefix. The large parts are read without namespace processing,
+// which roughly halves the reader's work; a writer that prefixes its elements ("x:row") still reads.
+QStringView local(const QXmlStreamReader& xml) {
+    const QStringView name = xml.name();
+    const qsizetype colon = name.lastIndexOf(u':');
+    return colon < 0 ? name : name.sliced(colon + 1);
+}
+
 // Resolves a relationship target against the folder of the part that names it ("xl/").
 QString resolveTarget(const QString& target) {
     if (target.startsWith(u'/')) return target.mid(1);
@@ -56,9 +64,9 @@ QString richText(QXmlStreamReader& xml) {
     while (depth > 0 && !xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (xml.name() == u"rPh") {
+            if (local(xml) == u"rPh") {
                 xml.skipCurrentElement();
-            } else if (xml.name() == u"t") {
+            } else if (local(xml) == u"t") {
                 text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
             } else {
                 ++depth;
@@ -124,8 +132,9 @@ Sheet readSheet(const Zip& workbook) {
     std::vector<QString> strings;
     if (readPart(workbook, stringsPart, bytes)) {
         QXmlStreamReader xml(bytes);
+        xml.setNamespaceProcessing(false);
         while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+            if (xml.readNext() == QXmlStreamReader::StartElement && local(xml) == u"si")
                 strings.push_back(richText(xml));
         }
         if (xml.hasError()) return damaged(QStringLiteral("表格文件的文字部分已损坏"));
@@ -133,17 +142,19 @@ Sheet readSheet(const Zip& workbook) {
 
     if (!readPart(workbook, sheetPart, bytes)) return damaged(QStringLiteral("表格文件缺少工作表"));
     QXmlStreamReader xml(bytes);
+    xml.setNamespaceProcessing(false);
     Record* row = nullptr;
     int lastRow = 0;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == u"row") {
+        if (local(xml) == u"row") {
             bool ok = false;
             const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
             lastRow = ok && r > 0 ? r : lastRow + 1;
             sheet.rows.push_back(Record{lastRow, {}});
             row = &sheet.rows.back();
-        } else if (xml.name() == u"c" && row) {
+            row->cells.reserve(12);
+        } else if (local(xml) == u"c" && row) {
             const QXmlStreamAttributes a = xml.attributes();
             int col = a.hasAttribute(QLatin1String("r")) ? columnOf(a.value(QLatin1String("r")))
                                                          : int(row->cells.size());
@@ -154,11 +165,14 @@ Sheet readSheet(const Zip& workbook) {
             bool inlineText = false;
             while (!xml.atEnd()) {
                 const auto token = xml.readNext();
-                if (token == QXmlStreamReader::EndElement && xml.name() == u"c") break;
+                if (token == QXmlStreamReader::EndElement && local(xml) == u"c") break;
                 if (token != QXmlStreamReader::StartElement) continue;
-                if (xml.name() == u"v") {
-                    value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                } else if (xml.name() == u"is") {
+                if (local(xml) == u"v") {
+                    // Read the text directly: readElementText() costs a tenth of the whole sheet.
+                    value.clear();
+                    while (xml.readNext() == QXmlStreamReader::Characters)
+                        value += xml.text();
+                } else if (local(xml) == u"is") {
                     value = richText(xml);
                     inlineText = true;
                 } else {
