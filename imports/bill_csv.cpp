@@ -24,10 +24,15 @@ bool blank(QChar c) {
 }
 
 // Cuts one line (without its line end) into cells.
-void splitLine(QStringView line, std::vector<Cell>& cells) {
+void splitLine(QStringView line, Record& record) {
+    std::vector<Cell>& cells = record.cells;
     qsizetype i = 0;
     const qsizetype n = line.size();
     for (;;) {
+        if (int(cells.size()) == kMaxCells) {
+            record.more = int(line.sliced(i).count(u',')) + 1;
+            return;
+        }
         QString cell;
         // Blanks before an opening quote do not make the cell unquoted.
         qsizetype j = i;
@@ -78,7 +83,7 @@ std::vector<Record> splitCsv(QStringView text) {
         if (l.endsWith(u'\r')) l.chop(1);
         Record r;
         r.line = ++line;
-        splitLine(l, r.cells);
+        splitLine(l, r);
         records.push_back(std::move(r));
         pos = end + 1;
     }

@@ -25,7 +25,11 @@ struct Cell {
 struct Record {
     int line = 0;
     std::vector<Cell> cells;
+    int more = 0; // cells past the most a line keeps (kMaxCells), counted only
 };
+
+// No bill has more than a dozen columns; a line of millions of commas is counted, not kept.
+inline constexpr int kMaxCells = 256;
 
 // The bills are at most a few megabytes; anything far larger is refused rather than unpacked.
 inline constexpr qint64 kMaxPartBytes = 64 * 1024 * 1024;

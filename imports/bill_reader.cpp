@@ -211,10 +211,10 @@ ReadResult readRows(const std::vector<Record>& records, std::size_t headerAt, co
         const Record& r = records[k];
         if (!r.cells.empty() && r.cells[0].text.trimmed().startsWith(u"---")) break; // the footer
         if (namedWidth(r) == 0) continue;
-        int width = int(r.cells.size());
+        int width = int(r.cells.size()) + r.more;
         if (!exactWidth)
             width = namedWidth(r);
-        else if (trailingComma && r.cells.back().text.trimmed().isEmpty())
+        else if (trailingComma && r.more == 0 && r.cells.back().text.trimmed().isEmpty())
             --width;
         if (exactWidth ? width != expected : width > expected)
             return rowError(r.line, QStringLiteral("应有 %1 项，实有 %2 项。").arg(expected).arg(width));

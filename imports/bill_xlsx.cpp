@@ -151,7 +151,7 @@ Sheet readSheet(const Zip& workbook) {
             bool ok = false;
             const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
             lastRow = ok && r > 0 ? r : lastRow + 1;
-            sheet.rows.push_back(Record{lastRow, {}});
+            sheet.rows.push_back(Record{lastRow, {}, 0});
             row = &sheet.rows.back();
             row->cells.reserve(12);
         } else if (local(xml) == u"c" && row) {

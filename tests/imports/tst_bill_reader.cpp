@@ -501,6 +501,9 @@ private Q_SLOTS:
         QTest::newRow("支付宝 too many cells")
             << withLine(alipay, 33, extra, "GB18030") << ReadStatus::Malformed
             << "第 33 行：应有 12 项，实有 13 项。" << 33;
+        const QString commas = lineOf(wechat, 23) + QString(100000, u',');
+        QTest::newRow("a hundred thousand cells") << withLine(wechat, 23, commas) << ReadStatus::Malformed
+                                                  << "第 23 行：应有 11 项，实有 100011 项。" << 23;
         const QString badAmount =
             lineOf(wechat, 19).replace(QStringLiteral("¥0.35"), QStringLiteral("¥0.3.5"));
         QTest::newRow("amount") << withLine(wechat, 19, badAmount) << ReadStatus::Malformed
