@@ -9,18 +9,44 @@
 #include "ui/window_style.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 
 Twelcomefrm::Twelcomefrm(QWidget* loginWindow, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(std::make_unique<Ui::Twelcomefrm>()),
       login_(loginWindow) {
     ui->setupUi(this);
-    setFixedSize(448, 545);
-    ui->img1->setPixmap(ui::svgPixmap(QStringLiteral(":/start/welcome.svg"), size(), devicePixelRatioF()));
+    for (QWidget* part : {static_cast<QWidget*>(ui->img1), static_cast<QWidget*>(ui->lbl2),
+                          static_cast<QWidget*>(ui->btn1), static_cast<QWidget*>(ui->lbl1),
+                          static_cast<QWidget*>(ui->chk1)})
+        design_.emplace_back(part, part->geometry());
+    // Borderless, so it has no frame to resize by: it opens at its design size, or scaled down
+    // to a screen too small for it.
+    QSize size(448, 545);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.scaled(size.boundedTo(screen->availableGeometry().size()), Qt::KeepAspectRatio);
+    setFixedSize(size);
+    placeParts();
     ui->img1->setAccessibleName(QStringLiteral("云杉"));
     connect(ui->chk1, &QCheckBox::clicked, this, ui::guarded([this] { chk1Click(); }));
     connect(ui->btn1, &QPushButton::clicked, this, ui::guarded([this] { btn1Click(); }));
     if (!welcomefrm) welcomefrm = this;
     ui::guarded([this] { FormCreate(); })();
+}
+
+void Twelcomefrm::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    placeParts();
+}
+
+void Twelcomefrm::placeParts() {
+    const double scale = std::min(width() / 448.0, height() / 545.0);
+    for (auto [part, at] : design_)
+        part->setGeometry(QRect(qRound(at.x() * scale), qRound(at.y() * scale), qRound(at.width() * scale),
+                                qRound(at.height() * scale)));
+    ui->img1->setPixmap(
+        ui::svgPixmap(QStringLiteral(":/start/welcome.svg"), ui->img1->size(), devicePixelRatioF()));
 }
 
 Twelcomefrm::~Twelcomefrm() {

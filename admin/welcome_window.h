@@ -4,7 +4,10 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QRect>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Ui {
 class Twelcomefrm;
@@ -25,15 +28,19 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void FormCreate();
+    void placeParts();
     void chk1Click();
     void btn1Click();
     void FormClose();
 
     std::unique_ptr<Ui::Twelcomefrm> ui;
     QPointer<QWidget> login_;
+    // Where each part of the picture sits at the design size; a smaller screen gets it scaled.
+    std::vector<std::pair<QWidget*, QRect>> design_;
 };
 
 // The welcome window of the program while one exists.

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     renderEntriesWindows(ctx);
     renderLoansWindows(ctx);
     renderPlanningWindows(ctx);
+    renderSearchWindows(ctx);
     renderExportsWindows(ctx);
     ui::setDialogs(nullptr);
     std::printf("windows rendered into %s\n", qPrintable(outDir));

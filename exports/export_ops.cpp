@@ -444,9 +444,13 @@ bool exportQuery(QSqlQuery& q, qint64 total, const Sheet& sheet, const QString& 
 
 QList<Sheet> ledgerSheets(const QSqlDatabase& db) {
     QList<Sheet> sheets;
+    // The records only: the search index (a virtual table and the tables that store it) is derived
+    // from them and means nothing in a workbook.
     QSqlQuery tables = run(db,
-                           QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
-                                          "LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"),
+                           QStringLiteral("SELECT m.name FROM sqlite_master m JOIN pragma_table_list l "
+                                          "ON l.schema = 'main' AND l.name = m.name WHERE m.type = 'table' "
+                                          "AND l.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                          "ORDER BY m.rowid"),
                            {});
     QStringList names;
     while (tables.next())

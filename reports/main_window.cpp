@@ -10,6 +10,7 @@
 #include "platform/hotkey.h"
 #include "planning/planning_commands.h"
 #include "reports/statistics_window.h"
+#include "search/search_commands.h"
 #include "store/clock.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
@@ -23,7 +24,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QBoxLayout>
 #include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QIcon>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -55,9 +59,8 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("zjzkfrm"));
     zjzkfrm = this;
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(981, 643 + mm1->sizeHint().height());
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    arrangePanels();
     setArtwork();
 
     const std::pair<QToolButton*, QAction*> toolbar[] = {
@@ -106,6 +109,7 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
     connect(act10, &QAction::triggered, this, ui::guarded([this] { admin::aboutCommand(this); }));
     // End of the disabled commands.
     connect(act11, &QAction::triggered, this, ui::guarded([this] { close(); }));
+    search::installSearchCommands(this, N1);
     connect(act5, &QAction::triggered, this, ui::guarded([this] { accounts::transferCommand(this); }));
     connect(btn14, &QPushButton::clicked, this, ui::guarded([this] { accounts::addAccountCommand(this); }));
     connect(btn16, &QPushButton::clicked, this,
@@ -358,6 +362,69 @@ bool Tzjzkfrm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Tzjzkfrm::arrangePanels() {
+    // The figures, the clock and the toolbar keep their drawn size; a larger window goes to the
+    // account grid, and the toolbar's and the dashboard's backgrounds run across its width.
+    for (QFrame* fixed : {pnl5, pnl3, pnl2})
+        fixed->setFixedSize(fixed->size());
+    pnl1->setMinimumWidth(pnl1->width());
+    pnl1->setFixedHeight(pnl1->height());
+    auto* top = new QHBoxLayout;
+    top->setSpacing(0);
+    top->addWidget(pnl5);
+    top->addWidget(pnl1, 1);
+    // Between the figures and the clock, the dashboard's own background carries on.
+    auto* band = new QFrame(centralwidget);
+    band->setObjectName(QStringLiteral("pnl3band"));
+    band->setFixedHeight(pnl3->height());
+    band->setStyleSheet(QStringLiteral(
+        "#pnl3band{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #f5f9f4,stop:1 #e1ece3);}"));
+    auto* figures = new QHBoxLayout;
+    figures->setSpacing(0);
+    figures->addWidget(pnl3);
+    figures->addWidget(band, 1);
+    figures->addWidget(pnl2);
+    // The grid's panel: its heading and buttons in a row, the buttons at the right edge.
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(0);
+    heading->setContentsMargins(img2->x() - DBGrideh1->x(), 0,
+                                DBGrideh1->geometry().right() - btn15->geometry().right(), 0);
+    img2->setFixedSize(img2->size());
+    heading->addWidget(img2);
+    heading->addSpacing(lbl2->x() - img2->geometry().right() - 1);
+    lbl2->setMinimumWidth(0);
+    heading->addWidget(lbl2, 1);
+    for (QPushButton* b : {btn14, btn16, btn15}) {
+        b->setFixedSize(b->size());
+        heading->addSpacing(b == btn14 ? 18 : 6);
+        heading->addWidget(b);
+    }
+    auto* panel = new QVBoxLayout(pnl4);
+    panel->setContentsMargins(DBGrideh1->x(), img2->y(), pnl4->width() - DBGrideh1->geometry().right() - 1,
+                              pnl4->height() - DBGrideh1->geometry().bottom() - 1);
+    panel->setSpacing(DBGrideh1->y() - img2->geometry().bottom() - 1);
+    panel->addLayout(heading);
+    panel->addWidget(DBGrideh1, 1);
+    DBGrideh1->setMinimumHeight(120);
+
+    auto* layout = new QVBoxLayout(centralwidget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(top);
+    layout->addLayout(figures);
+    layout->addWidget(pnl4, 1);
+    // The design size opens where the screen allows; the window may grow to any size and shrink
+    // down to the figures' width and a short grid.
+    const QSize design(981, 643 + mm1->sizeHint().height());
+    QSize size = design;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Room for the title bar the window system adds.
+        const QRect area = screen->availableGeometry();
+        size = design.boundedTo(QSize(area.width(), area.height() - 40)).expandedTo(minimumSizeHint());
+    }
+    resize(size);
 }
 
 void Tzjzkfrm::setArtwork() {

@@ -60,6 +60,7 @@ private:
     void showMonth();
     void monthFigures();
     void bindGrid();
+    void arrangePanels();
     void setArtwork();
 
     int year_ = 0;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QScreen>
 
 void renderReportsWindows(const ui::RenderContext& ctx) {
     Tzjzkfrm w;
@@ -20,6 +21,14 @@ void renderReportsWindows(const ui::RenderContext& ctx) {
     while (t.elapsed() < 100)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ui::saveWindowPng(w, ctx, QStringLiteral("main_window"));
+    // Maximised on the screen at hand: the grid takes the room.
+    const QSize design = w.size();
+    if (const QScreen* screen = w.screen()) {
+        w.resize(screen->availableGeometry().size() - QSize(0, 40));
+        QCoreApplication::processEvents();
+        ui::saveWindowPng(w, ctx, QStringLiteral("main_window_large"));
+        w.resize(design);
+    }
 
     // The statistics of the month the dashboard shows: the grids, then each chart in turn.
     const QSqlDatabase db = ctx.dm.con1();

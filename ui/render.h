@@ -32,4 +32,5 @@ void renderAccountsWindows(const ui::RenderContext& ctx);
 void renderEntriesWindows(const ui::RenderContext& ctx);
 void renderLoansWindows(const ui::RenderContext& ctx);
 void renderPlanningWindows(const ui::RenderContext& ctx);
+void renderSearchWindows(const ui::RenderContext& ctx);
 void renderExportsWindows(const ui::RenderContext& ctx);

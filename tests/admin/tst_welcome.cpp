@@ -30,6 +30,12 @@ private Q_SLOTS:
         QVERIFY(w.findChild<QPushButton*>(QStringLiteral("btn1"))->isDefault());
         QVERIFY(!w.findChild<QCheckBox*>(QStringLiteral("chk1"))->isChecked());
         QVERIFY(!w.findChild<QLabel*>(QStringLiteral("img1"))->pixmap().isNull());
+        // On a screen too small for it the whole picture is scaled down, its parts in place.
+        auto* button = w.findChild<QPushButton*>(QStringLiteral("btn1"));
+        const QRect at = button->geometry();
+        w.setFixedSize(224, 272);
+        QCOMPARE(button->geometry(), QRect(at.x() / 2, at.y() / 2, at.width() / 2, at.height() / 2));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("img1"))->size(), QSize(224, 272));
     }
 
     void hintNamesTheInitialUserWhileTheSwitchIsOn_data() {

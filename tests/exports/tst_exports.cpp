@@ -408,7 +408,8 @@ private Q_SLOTS:
         const QMap<QString, Table> book = readWorkbook(path, &order);
         QSqlQuery tables =
             store::exec(fx.db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                                "AND name NOT LIKE 'sqlite%' ORDER BY rowid"));
+                                                "AND name NOT LIKE 'sqlite%' AND name NOT LIKE '备注检索%' "
+                                                "AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY rowid"));
         QStringList names;
         while (tables.next())
             names << tables.value(0).toString();

@@ -70,7 +70,11 @@ entries::EntryValues someValues(Rng& rng, const Model& m, Kind kind) {
     // The entry operations leave the amount limit to the windows, which never pass more.
     const qint64 fen = rng() % 3 ? between(rng, 1, 500000) : amount(rng, a ? a->available() : 0);
     v.amount = Money::fromFen(std::min(fen, Money::limit().fen()));
-    v.remark = rng() % 2 ? QString() : QStringLiteral("备注\n第二行");
+    // Remarks the search index takes apart differently: line breaks, Latin letters in both cases,
+    // signs, characters outside the basic plane.
+    static const QStringList remarks = {QStringLiteral("备注\n第二行"), QStringLiteral("早餐KFC"),
+                                        QStringLiteral("50% a_b*'\""), QStringLiteral("𠀀房")};
+    v.remark = rng() % 2 ? QString() : remarks[int(rng() % remarks.size())];
     return v;
 }
 

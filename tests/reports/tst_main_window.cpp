@@ -129,6 +129,29 @@ private Q_SLOTS:
         QCOMPARE(w->currentAccountRow().value(QStringLiteral("账户名称")).toString(), QStringLiteral("现金"));
     }
 
+    // The window can be resized and maximised: it fits a laptop's 1366x728, and the room it gains
+    // goes to the account grid while the figures keep their drawn size.
+    void resizesIntoTheGrid() {
+        LedgerFixture fx;
+        auto w = openWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QCOMPARE(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QVERIFY(w->minimumSizeHint().width() <= 1366 && w->minimumSizeHint().height() <= 728 - 40);
+        const QSize before = w->DBGrideh1->size();
+        const QSize figures = w->pnl3->size();
+        const int buttonAt = w->btn15->mapTo(w.get(), QPoint(0, 0)).x();
+        w->resize(w->size() + QSize(385, 60));
+        QTRY_COMPARE(w->DBGrideh1->size(), before + QSize(385, 60));
+        QCOMPARE(w->pnl3->size(), figures);
+        // The clock and the grid's buttons follow the right edge.
+        QCOMPARE(w->pnl2->geometry().right(), w->centralWidget()->width() - 1);
+        QCOMPARE(w->btn15->mapTo(w.get(), QPoint(0, 0)).x(), buttonAt + 385);
+        w->resize(w->minimumSizeHint());
+        QTRY_VERIFY(w->DBGrideh1->height() >= 120);
+    }
+
     void noAccounts() {
         LedgerFixture fx;
         auto w = openWindow();

@@ -66,7 +66,7 @@ private Q_SLOTS:
         for (const auto& [table, cols] : expected)
             QCOMPARE(columns(db, table), cols);
         QCOMPARE(store::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
-                                                  "AND name NOT LIKE 'sqlite_%'"))
+                                                  "AND name NOT LIKE 'sqlite_%' AND name NOT LIKE '备注检索%'"))
                      .toInt(),
                  18);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), store::kSchemaVersion);

@@ -1,6 +1,7 @@
 // The ledger fixture.
 #include "support/fixture.h"
 
+#include "search/search_ops.h"
 #include "store/db.h"
 #include "store/ledger.h"
 #include "ui/locale_text.h"
@@ -117,5 +118,7 @@ QStringList LedgerFixture::ledgerViolations() const {
         if (kept != k.value(4).toString())
             out << QStringLiteral("借贷合计 %1: kept %2, counted %3").arg(t, kept, k.value(4).toString());
     }
+    // The search's remark index holds exactly the pieces of the remarks.
+    out << search::indexDifferences(db());
     return out;
 }

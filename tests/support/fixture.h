@@ -42,7 +42,8 @@ public:
     int count(const QString& table) const;
 
     // Every way the ledger breaks its invariants: an account whose 余额 is not its opening amount
-    // moved by its eight accumulators, a loan whose 余额 is not its amount less what came back.
+    // moved by its eight accumulators, a loan whose 余额 is not its amount less what came back, the
+    // search's remark index apart from the remarks.
     QStringList ledgerViolations() const;
 
     std::unique_ptr<store::Tdmod1> dm;

@@ -441,14 +441,20 @@ const WritingOp* findWritingOp(const QString& name) {
 
 QString ledgerDump(const QSqlDatabase& db) {
     QStringList out;
-    QSqlQuery tables =
-        store::exec(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-    QStringList names;
+    // A virtual table's rows are those of its shadow tables, which are listed themselves.
+    QSqlQuery tables = store::exec(
+        db,
+        QStringLiteral("SELECT name, sql LIKE '%WITHOUT ROWID%' FROM sqlite_master WHERE type = 'table' AND "
+                       "sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name"));
+    QList<std::pair<QString, bool>> names;
     while (tables.next())
-        names << tables.value(0).toString();
-    for (const QString& table : names) {
+        names.append({tables.value(0).toString(), tables.value(1).toBool()});
+    for (const auto& [table, keyed] : names) {
         out << QStringLiteral("[%1]").arg(table);
-        QSqlQuery rows = store::exec(db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+        // A table without rowid is read in the order of its key.
+        QSqlQuery rows =
+            store::exec(db, QStringLiteral("SELECT * FROM \"%1\"%2")
+                                .arg(table, keyed ? QString() : QStringLiteral(" ORDER BY rowid")));
         while (rows.next()) {
             QStringList cells;
             const QSqlRecord r = rows.record();
