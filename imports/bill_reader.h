@@ -19,7 +19,8 @@ enum class Service { Alipay, Wechat };
 // What the bill says of a row's direction: 支出, 收入, or neither (不计收支, 其他, "/", blank).
 enum class Direction { Out, In, Neutral };
 
-// One row of a bill as the service wrote it, every cell trimmed of blanks and tabs.
+// One row of a bill as the service wrote it, every cell trimmed of blanks and tabs. A lone "/" (the
+// 微信支付 bills' mark for "none") reads as an empty cell.
 struct BillRow {
     int line = 0;           // the CSV line, or the sheet row, counted from 1: what messages name
     QDateTime time;         // 交易时间 (the web export's 交易创建时间), local time
@@ -33,6 +34,7 @@ struct BillRow {
     QString order;          // 交易订单号, 交易号 or 交易单号
     QString merchantOrder;  // 商家订单号 or 商户单号
     QString note;           // 备注
+    store::Money fee;       // 零钱提现: the 服务费 named in 备注, already part of amount; 0 otherwise
 };
 
 struct Bill {
@@ -77,5 +79,11 @@ struct RowProposal {
 };
 
 RowProposal propose(Service service, const BillRow& row);
+
+// propose() for every row of a bill, in the bill's order. A refund whose original payment cannot be
+// told from its order number (微信支付 refunds, anonymised or odd 支付宝 numbers) takes the order number
+// of the one earlier payment in the same bill it can only belong to: same counterparty, at least its
+// amount, paid before it; "" when there is none or more than one.
+std::vector<RowProposal> proposeAll(const Bill& bill);
 
 }  // namespace imports
