@@ -278,9 +278,10 @@ Preview makePreview(const QSqlDatabase& db, const Bill& bill, const QString& bil
     Rules rules;
     rules.load(db);
     p.rows.reserve(bill.rows.size());
+    const std::vector<RowProposal> proposals = proposer(bill);
     for (int i = 0; i < int(bill.rows.size()); ++i) {
         const BillRow& b = bill.rows[size_t(i)];
-        const RowProposal proposal = proposer(bill.service, b);
+        const RowProposal& proposal = proposals[size_t(i)];
         PreviewRow r;
         r.row = i;
         r.time = b.time;

@@ -107,13 +107,14 @@ QString proposeAccount(const QSqlDatabase& db, Service service, const QString& m
 // Told now and then how far a long step has come (rows done, rows in all).
 using Progress = std::function<void(int done, int total)>;
 
-// What a row most likely means: the reader's proposal, or a stand-in.
-using Proposer = std::function<RowProposal(Service, const BillRow&)>;
+// What each row of a bill most likely means, in the bill's order: the reader's proposal, or a
+// stand-in.
+using Proposer = std::function<std::vector<RowProposal>(const Bill&)>;
 
 // The preview of a bill: each row's kind, classification (rules first), accounts, and the marks
 // of refreshPreview(). An empty billAccount takes proposeBillAccount().
 Preview makePreview(const QSqlDatabase& db, const Bill& bill, const QString& billAccount,
-                    const Proposer& proposer = propose);
+                    const Proposer& proposer = proposeAll);
 
 // Points every row at the accounts the method mapping names now (after the user changed it).
 void applyMethods(Preview& preview);

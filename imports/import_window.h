@@ -33,7 +33,7 @@ public:
     bool openFile(const QString& path);
     // Shows a bill already read, as if from the named file.
     void showBill(const imports::Bill& bill, const QString& fileName,
-                  const imports::Proposer& proposer = imports::propose);
+                  const imports::Proposer& proposer = imports::proposeAll);
 
     const imports::Preview& preview() const { return preview_; }
 

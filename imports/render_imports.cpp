@@ -28,7 +28,7 @@ BillRow billRow(const QDateTime& time, const QString& type, const QString& count
 }
 
 // The reader's part, as far as this sample needs it.
-RowProposal sampleProposal(Service, const BillRow& r) {
+RowProposal sampleRowProposal(const BillRow& r) {
     RowProposal p;
     p.from = r.method;
     if (r.status == QStringLiteral("交易关闭")) {
@@ -43,6 +43,13 @@ RowProposal sampleProposal(Service, const BillRow& r) {
         p.kind = r.direction == Direction::In ? Proposal::Income : Proposal::Expense;
     }
     return p;
+}
+
+std::vector<RowProposal> sampleProposal(const Bill& bill) {
+    std::vector<RowProposal> out;
+    for (const BillRow& r : bill.rows)
+        out.push_back(sampleRowProposal(r));
+    return out;
 }
 
 } // namespace

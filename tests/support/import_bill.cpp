@@ -5,7 +5,8 @@ using namespace imports;
 
 namespace testbill {
 
-RowProposal standIn(Service, const BillRow& r) {
+namespace {
+RowProposal proposalOf(const BillRow& r) {
     RowProposal p;
     p.from = r.method;
     if (r.status.contains(QStringLiteral("关闭"))) {
@@ -24,6 +25,14 @@ RowProposal standIn(Service, const BillRow& r) {
         p.kind = r.direction == Direction::In ? Proposal::Income : Proposal::Expense;
     }
     return p;
+}
+} // namespace
+
+std::vector<RowProposal> standIn(const Bill& bill) {
+    std::vector<RowProposal> out;
+    for (const BillRow& r : bill.rows)
+        out.push_back(proposalOf(r));
+    return out;
 }
 
 BillRow row(const QString& when, const QString& type, const QString& counterparty, qint64 fen, const QString& order,

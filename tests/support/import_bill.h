@@ -8,9 +8,9 @@
 
 namespace testbill {
 
-// type "转账:<method>" is a move from the row's method to that one; type 退款 refunds the order
+// Proposals for a bill's rows: type "转账:<method>" is a move from the row's method to that one; type 退款 refunds the order
 // before "_"; status with 关闭 or 失败, and 0.00, are never booked; otherwise the direction decides.
-imports::RowProposal standIn(imports::Service service, const imports::BillRow& row);
+std::vector<imports::RowProposal> standIn(const imports::Bill& bill);
 
 // One row; when is "yyyy-MM-dd HH:mm", the goods are the counterparty's.
 imports::BillRow row(const QString& when, const QString& type, const QString& counterparty, qint64 fen,
