@@ -10,6 +10,7 @@
 #include "support/fixture.h"
 #include "support/import_bill.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -344,6 +345,42 @@ private Q_SLOTS:
         QCOMPARE(undoLatestImport(fx->db()), UndoOutcome::Done);
         QCOMPARE(undoLatestImport(fx->db()), UndoOutcome::NoImport);
         QCOMPARE(entryCount(*fx, QStringLiteral("支出")), 1);
+    }
+
+    // The services' real bills, read and booked whole: every account moves by exactly the income,
+    // less the payments, plus the refunds the preview shows (moves net to nothing), the ledger keeps
+    // its invariants, and the same file again adds nothing.
+    void sampleBills_data() {
+        QTest::addColumn<QString>("file");
+        for (const char* f : {"alipay-web-2019.csv", "alipay-app-2021.csv", "alipay-app-2023.csv", "wechat-2019.csv",
+                              "wechat-2025.xlsx", "wechat-2026.xlsx"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void sampleBills() {
+        QFETCH(QString, file);
+        QFile f(QStringLiteral(YUNSHAN_BILLS "/") + file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const ReadResult read = readBill(f.readAll());
+        QCOMPARE(read.status, ReadStatus::Ok);
+        const QSqlDatabase db = fx->db();
+        fx->insertAccount(QStringLiteral("微信零钱"), yuan(100000));
+        // Every account holds enough: the bills move money out of 余额宝 and cards too.
+        store::exec(db, QStringLiteral("UPDATE 账户 SET 起始金额 = 10000000, 余额 = 10000000"));
+        const Preview p = makePreview(db, read.bill, QString());
+        QCOMPARE(p.billAccount, read.bill.service == Service::Alipay ? kBill : QStringLiteral("微信零钱"));
+        QCOMPARE(overdrawCount(p), 0);
+        const Totals t = totals(p);
+        QVERIFY(t.expense.count > 0);
+        const qint64 before = store::scalar(db, QStringLiteral("SELECT sum(余额) FROM 账户")).toLongLong();
+        QCOMPARE(book(db, p, file).outcome, BookOutcome::Done);
+        const qint64 after = store::scalar(db, QStringLiteral("SELECT sum(余额) FROM 账户")).toLongLong();
+        QCOMPARE(after - before, (t.income.sum - t.expense.sum + t.refund.sum).fen());
+        QCOMPARE(fx->count(QStringLiteral("资金往来")), t.transfer.count);
+        QVERIFY_LEDGER(*fx);
+        const Preview again = makePreview(db, read.bill, QString());
+        const Totals t2 = totals(again);
+        QCOMPARE(t2.skip.count, int(read.bill.rows.size()));
+        QCOMPARE(book(db, again, file).outcome, BookOutcome::Nothing);
     }
 
     // Income an import brought and that has been spent since cannot be taken back.

@@ -112,6 +112,45 @@ private Q_SLOTS:
         QVERIFY(fx.dialogs.lastText().startsWith(QStringLiteral("无法打开文件")));
     }
 
+    // The ZIP the service e-mails: asked for its password, a wrong one said so, the right one reads.
+    void encryptedZip() {
+        LedgerFixture fx;
+        fx.insertAccount(QStringLiteral("微信零钱"), Money::fromFen(100000));
+        Tdrzdfrm w(nullptr);
+        fx.dialogs.inputs = {QStringLiteral("135790"), QStringLiteral("246810")};
+        QVERIFY(w.openFile(QStringLiteral(YUNSHAN_BILLS "/wechat-traditional.zip")));
+        QCOMPARE(fx.dialogs.shown.size(), 2);
+        QVERIFY(fx.dialogs.shown[0].text.contains(QStringLiteral("密码")));
+        QVERIFY(fx.dialogs.shown[1].text.startsWith(QStringLiteral("密码不对")));
+        QVERIFY(!w.preview().rows.empty());
+        QCOMPARE(w.preview().billAccount, QStringLiteral("微信零钱"));
+        // Giving up on the password reads nothing.
+        Tdrzdfrm other(nullptr);
+        fx.dialogs.inputs.clear();
+        QVERIFY(!other.openFile(QStringLiteral(YUNSHAN_BILLS "/wechat-traditional.zip")));
+        QVERIFY(other.preview().rows.empty());
+    }
+
+    // A row with a cell too many: the message names the line, nothing is read or written.
+    void rowWithTooManyCells() {
+        LedgerFixture fx;
+        QFile sample(QStringLiteral(YUNSHAN_BILLS "/wechat-2019.csv"));
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = sample.readAll().split('\n');
+        lines[18] = lines[18].trimmed() + ",多出来的一格\r";
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write(lines.join('\n'));
+        file.close();
+        Tdrzdfrm w(nullptr);
+        QVERIFY(!w.openFile(file.fileName()));
+        QCOMPARE(fx.dialogs.shown.size(), 1);
+        QCOMPARE(fx.dialogs.shown[0].icon, ui::Icon::Warning);
+        QVERIFY2(fx.dialogs.lastText().contains(QStringLiteral("第 19 行")), qPrintable(fx.dialogs.lastText()));
+        QVERIFY(w.preview().rows.empty());
+        QCOMPARE(fx.count(QStringLiteral("导入记录")) + fx.count(QStringLiteral("收支表")), 0);
+    }
+
     // 收支管理 carries the command, and the main window takes dropped files.
     void menuEntry() {
         LedgerFixture fx;
