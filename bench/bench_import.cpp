@@ -19,6 +19,11 @@ using namespace imports;
 namespace {
 
 void registerAll(const QSqlDatabase& db, const QByteArray& bytes) {
+    benchmark::RegisterBenchmark("ImportRead/alipay-10000", [bytes](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(readBill(bytes).bill.rows.data());
+    })->Unit(benchmark::kMillisecond);
+
     benchmark::RegisterBenchmark("ImportPreview/alipay-10000", [db, bytes](benchmark::State& state) {
         for (auto _ : state) {
             const ReadResult read = readBill(bytes);
@@ -32,6 +37,13 @@ void registerAll(const QSqlDatabase& db, const QByteArray& bytes) {
     std::printf("bill: %d expenses, %d incomes, %d transfers, %d refunds, %d skipped, %d would overdraw\n",
                 t.expense.count, t.income.count, t.transfer.count, t.refund.count, t.skip.count,
                 overdrawCount(preview));
+
+    // What every change of the user's in the window costs: the marks recomputed.
+    benchmark::RegisterBenchmark("ImportRefresh/alipay-10000", [db, preview](benchmark::State& state) {
+        Preview p = preview;
+        for (auto _ : state)
+            refreshPreview(db, p);
+    })->Unit(benchmark::kMillisecond);
 
     benchmark::RegisterBenchmark("ImportBook/alipay-10000", [db, preview](benchmark::State& state) {
         for (auto _ : state) {

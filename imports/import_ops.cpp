@@ -9,6 +9,7 @@
 #include "store/db.h"
 #include "store/ledger.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <tuple>
 #include <numeric>
 
 using store::Money;
@@ -78,10 +80,14 @@ bool classified(const PreviewRow& r, bool* income) {
 // The order rows are booked in: the order they happened. Bills list the newest first, so rows of
 // one moment keep the reverse of the file's order.
 std::vector<int> bookingOrder(const Preview& p) {
+    // Each row's moment is read once: comparing local times converts them again on every call.
+    std::vector<qint64> at(p.rows.size());
+    for (size_t i = 0; i < at.size(); ++i)
+        at[i] = p.rows[i].time.toMSecsSinceEpoch();
     std::vector<int> order(p.rows.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        if (p.rows[a].time != p.rows[b].time) return p.rows[a].time < p.rows[b].time;
+        if (at[size_t(a)] != at[size_t(b)]) return at[size_t(a)] < at[size_t(b)];
         return a > b;
     });
     return order;
@@ -345,19 +351,16 @@ void refreshPreview(const QSqlDatabase& db, Preview& p) {
     const QString service = serviceName(p.service);
     Classification cls;
     cls.load(db);
-    Prepared imported(db, QStringLiteral("SELECT 1 FROM 导入账单行 WHERE 来源 = ? AND 标识 = ?"));
-    Prepared earlier(db, QStringLiteral("SELECT l.收支表id FROM 导入账单行 l JOIN 收支表 e ON e.id = l.收支表id "
-                                        "WHERE l.来源 = ? AND l.订单号 = ? AND l.处理 = '支出' AND e.收支类别 = '支出' "
-                                        "ORDER BY l.id DESC LIMIT 1"));
-    Prepared lookalike(db, QStringLiteral("SELECT e.id, e.日期, ifnull(e.支出项目, e.收入项目), ifnull(e.支出名称, e.收入名称), "
-                                          "e.备注 FROM 收支表 e WHERE e.结算账户 = ? AND e.日期 BETWEEN ? AND ? "
-                                          "AND e.收支类别 = ? AND ifnull(e.支出金额, e.收入金额) = ? "
-                                          "AND NOT EXISTS (SELECT 1 FROM 导入账单行 l WHERE l.收支表id = e.id) "
-                                          "ORDER BY abs(julianday(e.日期) - julianday(?)), e.id"));
+    // Each question goes to the ledger once for the whole bill: a query per row would cost more
+    // than everything else a preview does.
+    auto jsonList = [](const QStringList& items) {
+        return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(items)).toJson(QJsonDocument::Compact));
+    };
 
     QSet<QString> seen;
     QSet<qint64> taken;
     const std::vector<int> order = bookingOrder(p);
+    QStringList identities;
     for (PreviewRow& r : p.rows) {
         r.held = SkipWhy::None;
         r.newCategory = r.newSubcategory = false;
@@ -365,20 +368,64 @@ void refreshPreview(const QSqlDatabase& db, Preview& p) {
         r.refundEntry = 0;
         r.overdraw.reset();
         r.overdrawAccount.clear();
+        if (r.kind != Kind::Skip) identities << identityOf(r);
+    }
+    QSet<QString> known;
+    {
+        QSqlQuery q = store::exec(db,
+                                  QStringLiteral("SELECT j.value FROM json_each(?) j WHERE EXISTS (SELECT 1 FROM 导入账单行 "
+                                                 "WHERE 来源 = ? AND 标识 = j.value)"),
+                                  {jsonList(identities), service});
+        while (q.next())
+            known.insert(q.value(0).toString());
     }
     // 已导入 and 同一账户 first: they decide which rows book at all.
     for (const int i : order) {
         PreviewRow& r = p.rows[size_t(i)];
         if (r.kind == Kind::Skip) continue;
         const QString id = identityOf(r);
-        if (seen.contains(id) || imported.run({service, id}).next()) {
+        if (seen.contains(id) || known.contains(id)) {
             r.held = SkipWhy::Imported;
             continue;
         }
         seen.insert(id);
         if (r.kind == Kind::Transfer && !r.account.isEmpty() && r.account == r.account2) r.held = SkipWhy::SameAccount;
     }
-    // 可能重复: a hand-typed entry of the same kind, amount and account within a day, one per row.
+    // 可能重复: a hand-typed entry of the same kind, amount and account within a day, one per row,
+    // the nearest day first. The entries of each account over the bill's days are read at once.
+    struct Typed {
+        qint64 id;
+        QDate date;
+        QString text;
+    };
+    std::map<QString, std::pair<QDate, QDate>> spans;
+    for (const PreviewRow& r : p.rows) {
+        const Kind k = r.effectiveKind();
+        if (k != Kind::Expense && k != Kind::Income) continue;
+        auto [it, fresh] = spans.emplace(r.account, std::make_pair(r.date, r.date));
+        if (!fresh) {
+            it->second.first = std::min(it->second.first, r.date);
+            it->second.second = std::max(it->second.second, r.date);
+        }
+    }
+    std::map<std::tuple<QString, QString, qint64>, std::vector<Typed>> typed; // (account, kind, fen)
+    for (const auto& [account, span] : spans) {
+        QSqlQuery q = store::exec(
+            db,
+            QStringLiteral("SELECT e.id, e.日期, e.收支类别, ifnull(e.支出金额, e.收入金额), ifnull(e.支出项目, e.收入项目), "
+                           "ifnull(e.支出名称, e.收入名称), e.备注 FROM 收支表 e WHERE e.结算账户 = ? AND e.日期 BETWEEN ? AND ? "
+                           "AND NOT EXISTS (SELECT 1 FROM 导入账单行 l WHERE l.收支表id = e.id) ORDER BY e.id"),
+            {account, store::isoDate(span.first.addDays(-1)), store::isoDate(span.second.addDays(1))});
+        while (q.next()) {
+            const QDate d = QDate::fromString(q.value(1).toString(), Qt::ISODate);
+            typed[{account, q.value(2).toString(), q.value(3).toLongLong()}].push_back(
+                {q.value(0).toLongLong(), d,
+                 QStringLiteral("%1 %2/%3 %4 %5")
+                     .arg(d.toString(QStringLiteral("yyyy/M/d")), q.value(4).toString(), q.value(5).toString(),
+                          store::moneyOf(q.value(3)).text(), q.value(6).toString())
+                     .trimmed()});
+        }
+    }
     for (const int i : order) {
         PreviewRow& r = p.rows[size_t(i)];
         const qint64 before = r.duplicateOf;
@@ -386,24 +433,39 @@ void refreshPreview(const QSqlDatabase& db, Preview& p) {
         r.duplicateText.clear();
         const Kind k = r.effectiveKind();
         if (k == Kind::Expense || k == Kind::Income) {
-            QSqlQuery& q = lookalike.run({r.account, store::isoDate(r.date.addDays(-1)), store::isoDate(r.date.addDays(1)),
-                                          kindText(k), r.amount.fen(), store::isoDate(r.date)});
-            while (q.next()) {
-                const qint64 id = q.value(0).toLongLong();
-                if (taken.contains(id)) continue;
-                taken.insert(id);
-                r.duplicateOf = id;
-                r.duplicateText = QStringLiteral("%1 %2/%3 %4 %5")
-                                      .arg(QDate::fromString(q.value(1).toString(), Qt::ISODate).toString(QStringLiteral("yyyy/M/d")),
-                                           q.value(2).toString(), q.value(3).toString(), r.amount.text(),
-                                           q.value(4).toString())
-                                      .trimmed();
-                break;
+            const auto it = typed.find({r.account, kindText(k), r.amount.fen()});
+            const Typed* best = nullptr;
+            if (it != typed.end())
+                for (const Typed& t : it->second) {
+                    const qint64 gap = std::abs(t.date.daysTo(r.date));
+                    if (gap > 1 || taken.contains(t.id)) continue;
+                    if (!best || gap < std::abs(best->date.daysTo(r.date))) best = &t;
+                }
+            if (best) {
+                taken.insert(best->id);
+                r.duplicateOf = best->id;
+                r.duplicateText = best->text;
             }
         }
         if (r.duplicateOf != before) r.link = true;
     }
     // Refunds find their payment: one of this bill booked before them, or one an earlier import booked.
+    std::map<QString, qint64> earlier;
+    {
+        QStringList refunded;
+        for (const PreviewRow& r : p.rows)
+            if (r.effectiveKind() == Kind::Refund && !r.refundOf.isEmpty()) refunded << r.refundOf;
+        if (!refunded.isEmpty()) {
+            QSqlQuery q = store::exec(
+                db,
+                QStringLiteral("SELECT l.订单号, l.收支表id FROM 导入账单行 l JOIN 收支表 e ON e.id = l.收支表id "
+                               "WHERE l.来源 = ? AND l.订单号 IN (SELECT value FROM json_each(?)) AND l.处理 = '支出' "
+                               "AND e.收支类别 = '支出' ORDER BY l.id"),
+                {service, jsonList(refunded)});
+            while (q.next())
+                earlier[q.value(0).toString()] = q.value(1).toLongLong();
+        }
+    }
     std::map<QString, int> paymentRow;
     for (const int i : order) {
         PreviewRow& r = p.rows[size_t(i)];
@@ -411,8 +473,8 @@ void refreshPreview(const QSqlDatabase& db, Preview& p) {
         if (r.effectiveKind() != Kind::Refund || r.refundOf.isEmpty()) continue;
         if (const auto it = paymentRow.find(r.refundOf); it != paymentRow.end()) {
             r.refundRow = it->second;
-        } else if (QSqlQuery& q = earlier.run({service, r.refundOf}); q.next()) {
-            r.refundEntry = q.value(0).toLongLong();
+        } else if (const auto e = earlier.find(r.refundOf); e != earlier.end()) {
+            r.refundEntry = e->second;
         }
     }
     // New classifications.
@@ -599,7 +661,8 @@ BookResult book(const QSqlDatabase& db, const Preview& given, const QString& fil
             done = QStringLiteral("关联");
             entry = r.duplicateOf;
         } else if (k == Kind::Expense || k == Kind::Income) {
-            const entries::Outcome o = entries::recordEntry(
+            // Refuses before it writes anything: no savepoint of its own is needed.
+            const entries::Outcome o = entries::recordEntryWithin(
                 db, entryKind(k == Kind::Income), {r.date, r.category, r.subcategory, r.amount, r.account, remark}, &entry);
             if (o != entries::Outcome::Done) return refuse(i, fromEntries(o));
             if (k == Kind::Expense) entryOfRow[i] = entry;
@@ -642,8 +705,8 @@ BookResult book(const QSqlDatabase& db, const Preview& given, const QString& fil
             }
             if (rest > Money()) {
                 ensure(true, kRefund, kRefund);
-                const entries::Outcome o =
-                    entries::recordEntry(db, entries::Kind::Income, {r.date, kRefund, kRefund, rest, r.account, remark}, &entry);
+                const entries::Outcome o = entries::recordEntryWithin(db, entries::Kind::Income,
+                                                                      {r.date, kRefund, kRefund, rest, r.account, remark}, &entry);
                 if (o != entries::Outcome::Done) return refuse(i, fromEntries(o));
             }
         }
