@@ -86,6 +86,16 @@ void renderImportsWindows(const ui::RenderContext& ctx) {
     drzdfrm.showBill(bill, QStringLiteral("支付宝交易明细(20260501-20260531).csv"), sampleProposal);
     drzdfrm.resize(1366 - 40, 768 - 60);
     ui::saveWindowPng(drzdfrm, ctx, QStringLiteral("import_preview"));
-    drzdfrm.tab1->setCurrentIndex(1);
-    ui::saveWindowPng(drzdfrm, ctx, QStringLiteral("import_history"));
+    // The history after the bill went in, its over-large payment left out.
+    Preview p = drzdfrm.preview();
+    for (PreviewRow& r : p.rows)
+        if (r.overdraw) {
+            r.kind = Kind::Skip;
+            r.skip = SkipWhy::ByUser;
+        }
+    (void)book(ctx.dm.con1(), p, QStringLiteral("支付宝交易明细(20260501-20260531).csv"));
+    Tdrzdfrm after(nullptr);
+    after.resize(1366 - 40, 768 - 60);
+    after.tab1->setCurrentIndex(1);
+    ui::saveWindowPng(after, ctx, QStringLiteral("import_history"));
 }
