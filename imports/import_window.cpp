@@ -37,6 +37,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 using store::Money;
@@ -54,6 +55,8 @@ QSqlDatabase ledger() {
 QString noteOf(const Preview& p, const PreviewRow& r) {
     if (r.overdraw)
         return QStringLiteral("余额不足：%1将为 %2").arg(r.overdrawAccount, r.overdraw->text());
+    if (r.books() && (r.account.isEmpty() || (r.kind == Kind::Transfer && r.account2.isEmpty())))
+        return r.account.isEmpty() ? QStringLiteral("请选择账户") : QStringLiteral("请选择转入账户");
     if (r.effectiveKind() == Kind::Skip) return skipText(r.skipWhy());
     if (r.duplicateOf)
         return (r.link ? QStringLiteral("可能重复，关联：") : QStringLiteral("可能重复，仍然导入：")) + r.duplicateText;
@@ -123,13 +126,27 @@ public:
         }
         return {};
     }
+    // A new bill resets the grid; a change to its rows keeps the user's selection, so that several
+    // changes can be made to the same rows one after the other.
     void changed() {
+        const int rows = int(p_->rows.size());
+        if (rows != shown_) {
+            beginResetModel();
+            shown_ = rows;
+            endResetModel();
+        } else if (rows > 0) {
+            emit dataChanged(index(0, 0), index(rows - 1, Columns - 1));
+        }
+    }
+    void reset() {
         beginResetModel();
+        shown_ = int(p_->rows.size());
         endResetModel();
     }
 
 private:
     const Preview* p_;
+    int shown_ = 0;
 };
 
 } // namespace imports
@@ -398,7 +415,7 @@ void Tdrzdfrm::showBill(const Bill& bill, const QString& fileName, const Propose
     cbb1->setCurrentIndex(cbb1->findText(preview_.billAccount));
     filling_ = false;
     fillMethods();
-    model_->changed();
+    model_->reset();
     refresh();
 }
 
@@ -458,6 +475,8 @@ void Tdrzdfrm::btn2Click() {
         PreviewRow& r = preview_.rows[size_t(i)];
         r.kind = k;
         r.skip = k == Kind::Skip ? SkipWhy::ByUser : SkipWhy::None;
+        // A payment turned into a move still needs the account it went to: the user picks it.
+        if (k != Kind::Transfer) r.account2.clear();
         if (k == Kind::Refund && r.refundOf.isEmpty()) r.refundOf = r.order.section(QLatin1Char('_'), 0, 0);
     }
     refresh();
@@ -539,8 +558,12 @@ void Tdrzdfrm::refresh() {
                       QStringLiteral("关联 %1 笔").arg(t.linked.count), QStringLiteral("跳过 %1 笔").arg(t.skip.count)};
     const int over = overdrawCount(preview_);
     if (over) parts << QStringLiteral("<font color=red>%1 笔会使账户余额不足，请跳过或改账户</font>").arg(over);
+    const auto lacking = std::count_if(preview_.rows.begin(), preview_.rows.end(), [](const PreviewRow& r) {
+        return r.books() && (r.account.isEmpty() || (r.kind == Kind::Transfer && r.account2.isEmpty()));
+    });
+    if (lacking) parts << QStringLiteral("<font color=red>%1 笔还没有账户</font>").arg(lacking);
     lbl2->setText(parts.join(QStringLiteral("；")));
-    btn7->setEnabled(!preview_.rows.empty() && over == 0);
+    btn7->setEnabled(!preview_.rows.empty() && over == 0 && lacking == 0);
 }
 
 void Tdrzdfrm::btn7Click() {
@@ -567,7 +590,7 @@ void Tdrzdfrm::btn7Click() {
         const QString why = r.outcome == BookOutcome::Overdraw   ? QStringLiteral("会使账户余额不足")
                             : r.outcome == BookOutcome::NoAccount ? QStringLiteral("没有可记的账户")
                                                                   : QStringLiteral("无法记账");
-        return ui::warn(QStringLiteral("第 %1 行%2，什么都没有导入。").arg(r.failedRow + 1).arg(why));
+        return ui::warn(QStringLiteral("预览第 %1 行%2，什么都没有导入。").arg(r.failedRow + 1).arg(why));
     }
     }
     store::requery(*store::dmod1);

@@ -91,6 +91,29 @@ private Q_SLOTS:
         QVERIFY(!w.btn9->isEnabled());
     }
 
+    // A payment the user turns into a move waits for the account it went to.
+    void paymentIntoMove() {
+        LedgerFixture fx;
+        fx.insertAccount(QStringLiteral("支付宝"), Money::fromFen(100000));
+        fx.insertAccount(QStringLiteral("余利宝"), Money::fromFen(0));
+        Tdrzdfrm w(nullptr);
+        w.showBill(testbill::bill({testbill::row("2026-05-03 10:00", QStringLiteral("转账红包"), QStringLiteral("余利宝"), 30000,
+                                                 QStringLiteral("Y1"))}),
+                   QStringLiteral("y.csv"), testbill::standIn);
+        selectRows(w, {0});
+        w.cbb2->setCurrentIndex(w.cbb2->findText(QStringLiteral("转账")));
+        QTest::mouseClick(w.btn2, Qt::LeftButton);
+        QVERIFY(w.lbl2->text().contains(QStringLiteral("还没有账户")));
+        QVERIFY(!w.btn7->isEnabled());
+        w.cbb5->setCurrentText(QStringLiteral("余利宝"));
+        QTest::mouseClick(w.btn5, Qt::LeftButton);
+        QVERIFY2(w.btn7->isEnabled(), qPrintable(w.lbl2->text()));
+        QTest::mouseClick(w.btn7, Qt::LeftButton);
+        QCOMPARE(fx.accountMoney(QStringLiteral("余利宝"), QStringLiteral("转入")).fen(), qint64(30000));
+        QCOMPARE(fx.count(QStringLiteral("收支表")), 0);
+        QVERIFY_LEDGER(fx);
+    }
+
     // A file that is no bill says so and books nothing; a path typed and entered is read.
     void notABill() {
         LedgerFixture fx;
