@@ -15,6 +15,7 @@
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDir>
@@ -67,6 +68,31 @@ QString noteOf(const Preview& p, const PreviewRow& r) {
     }
     (void)p;
     return {};
+}
+
+// Asks for a ZIP's password with its characters hidden; nothing when the user cancels.
+std::optional<QString> askPassword(QWidget* owner, const QString& prompt) {
+    QDialog mmfrm(owner);
+    mmfrm.setObjectName(QStringLiteral("mmfrm"));
+    mmfrm.setWindowTitle(ui::ownTitle());
+    auto* v = new QVBoxLayout(&mmfrm);
+    auto* label = new QLabel(prompt);
+    label->setWordWrap(true);
+    auto* edt = new QLineEdit;
+    edt->setObjectName(QStringLiteral("edt1"));
+    edt->setEchoMode(QLineEdit::Password);
+    label->setBuddy(edt);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &mmfrm, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &mmfrm, &QDialog::reject);
+    v->addWidget(label);
+    v->addWidget(edt);
+    v->addWidget(buttons);
+    ui::applyStandardStyle(&mmfrm);
+    if (ui::dialogs().runModal(mmfrm) != QDialog::Accepted) return std::nullopt;
+    return edt->text();
 }
 
 } // namespace
@@ -390,7 +416,7 @@ bool Tdrzdfrm::openFile(const QString& path) {
         const QString prompt = read.status == ReadStatus::WrongPassword
                                    ? QStringLiteral("密码不对，请重新输入解压密码：")
                                    : QStringLiteral("这个压缩包有密码，请输入解压密码（支付宝或微信发来的消息里）：");
-        const std::optional<QString> answer = ui::dialogs().input(ui::ownTitle(), prompt, QString());
+        const std::optional<QString> answer = askPassword(this, prompt);
         if (!answer) return false;
         password = *answer;
     }

@@ -140,16 +140,24 @@ private Q_SLOTS:
         LedgerFixture fx;
         fx.insertAccount(QStringLiteral("微信零钱"), Money::fromFen(100000));
         Tdrzdfrm w(nullptr);
-        fx.dialogs.inputs = {QStringLiteral("135790"), QStringLiteral("246810")};
+        QStringList answers{QStringLiteral("135790"), QStringLiteral("246810")};
+        QStringList prompts;
+        fx.dialogs.onModal = [&](QDialog& d) {
+            auto* edt = d.findChild<QLineEdit*>(QStringLiteral("edt1"));
+            if (!edt || answers.isEmpty()) return int(QDialog::Rejected);
+            [&] { QCOMPARE(edt->echoMode(), QLineEdit::Password); }();
+            prompts << d.findChild<QLabel*>()->text();
+            edt->setText(answers.takeFirst());
+            return int(QDialog::Accepted);
+        };
         QVERIFY(w.openFile(QStringLiteral(YUNSHAN_BILLS "/wechat-traditional.zip")));
-        QCOMPARE(fx.dialogs.shown.size(), 2);
-        QVERIFY(fx.dialogs.shown[0].text.contains(QStringLiteral("密码")));
-        QVERIFY(fx.dialogs.shown[1].text.startsWith(QStringLiteral("密码不对")));
+        QCOMPARE(prompts.size(), 2);
+        QVERIFY(prompts[0].contains(QStringLiteral("密码")));
+        QVERIFY(prompts[1].startsWith(QStringLiteral("密码不对")));
         QVERIFY(!w.preview().rows.empty());
         QCOMPARE(w.preview().billAccount, QStringLiteral("微信零钱"));
         // Giving up on the password reads nothing.
         Tdrzdfrm other(nullptr);
-        fx.dialogs.inputs.clear();
         QVERIFY(!other.openFile(QStringLiteral(YUNSHAN_BILLS "/wechat-traditional.zip")));
         QVERIFY(other.preview().rows.empty());
     }
