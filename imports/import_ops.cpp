@@ -739,7 +739,7 @@ std::vector<HistoryItem> history(const QSqlDatabase& db) {
     return out;
 }
 
-UndoOutcome undoLatestImport(const QSqlDatabase& db) {
+UndoOutcome undoLatestImport(const QSqlDatabase& db, const Progress& progress) {
     store::Transaction t(db);
     const QVariant latest = store::scalar(db, QStringLiteral("SELECT max(id) FROM 导入记录"));
     if (latest.isNull() || !latest.isValid()) return UndoOutcome::NoImport;
@@ -769,7 +769,9 @@ UndoOutcome undoLatestImport(const QSqlDatabase& db) {
                    q.value(4).toLongLong(), store::moneyOf(q.value(5)), q.value(6).toLongLong(), q.value(7).toString()};
     };
     auto overdraw = [](auto o) { return o == decltype(o)::Overdraw; };
+    int done = 0;
     for (const qint64 id : ids) {
+        if (progress && ++done % 250 == 0) progress(done, int(ids.size()));
         const Row r = rowOf(id);
         if (r.done == QStringLiteral("关联")) continue;
         if (r.done == QStringLiteral("转账")) {

@@ -172,7 +172,7 @@ enum class UndoOutcome {
 };
 // Takes back the latest import: every entry, transfer, refund and link it made, in one
 // transaction; its rows may then be imported again.
-UndoOutcome undoLatestImport(const QSqlDatabase& db);
+UndoOutcome undoLatestImport(const QSqlDatabase& db, const Progress& progress = {});
 
 // The remark an entry of this row gets: counterparty and goods, cut to a sensible length.
 QString remarkOf(const QString& counterparty, const QString& goods);

@@ -654,10 +654,12 @@ void Tdrzdfrm::btn9Click() {
                                ui::Icon::Question))
         return;
     UndoOutcome o;
+    pgb1->setVisible(true);
     {
         ui::BusyCursor busy;
-        o = undoLatestImport(ledger());
+        o = undoLatestImport(ledger(), [this](int done, int total) { progress(done, total); });
     }
+    pgb1->setVisible(false);
     if (o == UndoOutcome::Overdraw)
         return ui::warn(QStringLiteral("这次导入记入的钱已经用掉了一部分，撤销会使账户余额不足，无法撤销。"));
     store::requery(*store::dmod1);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -197,6 +198,22 @@ private Q_SLOTS:
         };
         act->trigger();
         QVERIFY(opened);
+
+        // A bill dropped on the main window opens the window with its preview.
+        fx.insertAccount(QStringLiteral("微信零钱"), Money::fromFen(100000));
+        int rows = 0;
+        fx.dialogs.onModal = [&](QDialog& d) {
+            if (auto* w = qobject_cast<Tdrzdfrm*>(&d)) rows = int(w->preview().rows.size());
+            return int(QDialog::Rejected);
+        };
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QStringLiteral(YUNSHAN_BILLS "/wechat-2019.csv"))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&main, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&main, &drop);
+        QTRY_VERIFY(rows > 0);
     }
 };
 
