@@ -44,8 +44,9 @@ void clearLedger(const QSqlDatabase& db) {
     // Entries go before the classification they name, the moves before the accounts they name; the
     // Subcategories go with their Categories through the cascade. Recurring templates (with the
     // dates they decided) and budgets are records of the ledger too: left behind they would name
-    // what no longer exists.
-    for (const char* table : {"收支表", "借出", "借入", "定期收支", "预算", "收入项目", "支出项目", "资金往来",
+    // what no longer exists. The import history goes first: kept, it would call the bills of an
+    // empty ledger imported.
+    for (const char* table : {"导入记录", "收支表", "借出", "借入", "定期收支", "预算", "收入项目", "支出项目", "资金往来",
                               "往来起点", "账户"})
         store::exec(db, QStringLiteral("delete from %1").arg(QString::fromUtf8(table)));
     t.commit();

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     renderPlanningWindows(ctx);
     renderSearchWindows(ctx);
     renderExportsWindows(ctx);
+    renderImportsWindows(ctx);
     ui::setDialogs(nullptr);
     std::printf("windows rendered into %s\n", qPrintable(outDir));
     return 0;

@@ -8,6 +8,7 @@
 #include "exports/export_ui.h"
 #include "loans/loan_list.h"
 #include "platform/hotkey.h"
+#include "imports/import_window.h"
 #include "planning/planning_commands.h"
 #include "reports/statistics_window.h"
 #include "search/search_commands.h"
@@ -206,6 +207,7 @@ Tzjzkfrm::Tzjzkfrm(QWidget* parent) : QMainWindow(parent) {
 
     planning::attachToMainWindow(this);
     admin::attachToMainWindow(this);
+    imports::attachToMainWindow(this, N1);
 
     hotKey_ = platform::makeHotKey();
     connect(hotKey_.get(), &platform::HotKey::pressed, this, ui::guarded([this] { hotKeyPressed(); }));

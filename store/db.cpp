@@ -1,7 +1,9 @@
 // Statement running and transactions over a QSqlDatabase.
 #include "store/db.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <sqlite3.h>
 
 namespace store {
 
@@ -97,8 +99,18 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, std::initializer_lis
 // The three statements run as plain statements rather than through QSqlDatabase::transaction():
 // the driver has no IMMEDIATE form, and its commit() replaces the engine's result code with a
 // text of its own, which would hide why a commit failed.
-Transaction::Transaction(const QSqlDatabase& db) : db_(db) {
-    exec(db_, QStringLiteral("BEGIN IMMEDIATE"));
+namespace {
+// Whether the connection is inside a transaction (SQLite's autocommit mode is off).
+bool inTransaction(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return false;
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    return handle && sqlite3_get_autocommit(handle) == 0;
+}
+} // namespace
+
+Transaction::Transaction(const QSqlDatabase& db) : db_(db), nested_(inTransaction(db)) {
+    exec(db_, nested_ ? QStringLiteral("SAVEPOINT nested") : QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 Transaction::~Transaction() {
@@ -108,7 +120,12 @@ Transaction::~Transaction() {
 void Transaction::rollback() noexcept {
     done_ = true;
     try {
-        exec(db_, QStringLiteral("ROLLBACK"));
+        if (nested_) {
+            exec(db_, QStringLiteral("ROLLBACK TO nested"));
+            exec(db_, QStringLiteral("RELEASE nested"));
+        } else {
+            exec(db_, QStringLiteral("ROLLBACK"));
+        }
     } catch (const DbError&) {
         // SQLite has already rolled back on its own after some failures (a full disk, an I/O
         // error during commit): there is nothing left to undo.
@@ -117,7 +134,7 @@ void Transaction::rollback() noexcept {
 
 void Transaction::commit() {
     try {
-        exec(db_, QStringLiteral("COMMIT"));
+        exec(db_, nested_ ? QStringLiteral("RELEASE nested") : QStringLiteral("COMMIT"));
     } catch (const DbError&) {
         rollback();
         throw;

@@ -51,6 +51,9 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, std::initializer_lis
 // (BEGIN IMMEDIATE): a transaction that first reads and later writes would otherwise meet another
 // process's lock with a read lock already held, and SQLite then fails at once instead of waiting
 // out the connection's busy timeout.
+// Opened while another transaction runs on the connection, it is a savepoint inside it: commit()
+// keeps its statements for the outer transaction to commit, leaving without commit() undoes only
+// them. An operation that refuses thus leaves the work of a larger one (a bill's import) intact.
 class Transaction {
 public:
     explicit Transaction(const QSqlDatabase& db);
@@ -65,6 +68,7 @@ private:
 
     QSqlDatabase db_;
     bool done_ = false;
+    bool nested_ = false;
 };
 
 } // namespace store

@@ -34,3 +34,4 @@ void renderLoansWindows(const ui::RenderContext& ctx);
 void renderPlanningWindows(const ui::RenderContext& ctx);
 void renderSearchWindows(const ui::RenderContext& ctx);
 void renderExportsWindows(const ui::RenderContext& ctx);
+void renderImportsWindows(const ui::RenderContext& ctx);

@@ -285,6 +285,8 @@ Step clearLedger(Rng&, const Model&) {
                 m.moves.clear();
                 m.budgets.clear();
                 m.plans.clear();
+                m.imports.clear();
+                m.importedRows.clear();
                 return QStringLiteral("Done");
             }};
 }
@@ -420,7 +422,7 @@ QStringList accountDifferences(const Model& model, const QSqlDatabase& db) {
 QList<StepMaker> stepMakers() {
     // Clearing now and then (about once in 300 steps) lets a sequence build a ledger up again from
     // nothing; more often, it would seldom hold loans and entries to act on.
-    return accountSteps() + classificationSteps() + loanSteps() + entrySteps() + moveSteps() + planningSteps() +
+    return accountSteps() + classificationSteps() + loanSteps() + entrySteps() + moveSteps() + planningSteps() + importSteps() +
            QList<StepMaker>{{QStringLiteral("clear the ledger"), 1, clearLedger}};
 }
 

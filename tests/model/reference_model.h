@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -117,6 +118,14 @@ struct Model {
     QMap<std::pair<QString, int>, std::optional<qint64>> budgets;
     QList<Plan> plans; // in id order
     qint64 lastPlanId = 0;
+    // Bill imports: each import's entries in the order it booked them and its rows' identities
+    // (order number and amount), which no later import books again.
+    struct ImportBatch {
+        QList<qint64> entries;
+        QStringList rows;
+    };
+    QList<ImportBatch> imports;
+    QSet<QString> importedRows;
 
     Account* account(const QString& name);
     Account* account(qint64 id);
@@ -163,6 +172,7 @@ QList<StepMaker> loanSteps();
 QList<StepMaker> entrySteps();
 QList<StepMaker> moveSteps();
 QList<StepMaker> planningSteps();
+QList<StepMaker> importSteps();
 QStringList accountDifferences(const Model& m, const QSqlDatabase& db);
 QStringList classificationDifferences(const Model& m, const QSqlDatabase& db);
 QStringList loanDifferences(const Model& m, const QSqlDatabase& db);

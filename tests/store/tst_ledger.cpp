@@ -62,13 +62,21 @@ private Q_SLOTS:
               "周期", "间隔", "每月日", "起始日期", "结束日期", "次数", "暂停", "暂停原因", "下次序号",
               "下次日期"}},
             {"定期收支记录", {"定期收支", "日期", "处理", "收支表id"}},
+            {"导入记录",
+             {"id", "时间", "文件", "来源", "支出笔数", "支出金额", "收入笔数", "收入金额", "转账笔数", "转账金额",
+              "退款笔数", "退款金额", "跳过笔数"}},
+            {"导入账单行",
+             {"id", "导入", "来源", "标识", "订单号", "处理", "收支表id", "资金往来id", "退款对象", "退款金额", "原行",
+              "原记录"}},
+            {"导入账户对应", {"来源", "付款方式", "账户"}},
+            {"导入分类规则", {"id", "关键词", "收支类别", "收入项目", "收入名称", "支出项目", "支出名称"}},
         };
         for (const auto& [table, cols] : expected)
             QCOMPARE(columns(db, table), cols);
         QCOMPARE(store::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
                                                   "AND name NOT LIKE 'sqlite_%' AND name NOT LIKE '备注检索%'"))
                      .toInt(),
-                 18);
+                 22);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), store::kSchemaVersion);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
 
@@ -206,6 +214,40 @@ private Q_SLOTS:
         QVERIFY_LEDGER(fx);
     }
 
+
+    // An operation run inside a larger one: its refusal undoes only its own statements, its commit
+    // waits for the larger one's, and the larger one's rollback takes everything.
+    void nestedTransactions() {
+        LedgerFixture fx;
+        const QString sql = QStringLiteral("INSERT INTO 支出项目 (支出项目) VALUES (?)");
+        auto names = [&] { return fx.count(QStringLiteral("支出项目")); };
+        {
+            store::Transaction outer(fx.db());
+            store::exec(fx.db(), sql, {QStringLiteral("甲")});
+            {
+                store::Transaction refused(fx.db());
+                store::exec(fx.db(), sql, {QStringLiteral("乙")});
+            }
+            QCOMPARE(names(), 1);
+            {
+                store::Transaction kept(fx.db());
+                store::exec(fx.db(), sql, {QStringLiteral("丙")});
+                kept.commit();
+            }
+            QCOMPARE(names(), 2);
+        }
+        QCOMPARE(names(), 0);
+        {
+            store::Transaction outer(fx.db());
+            {
+                store::Transaction inner(fx.db());
+                store::exec(fx.db(), sql, {QStringLiteral("丁")});
+                inner.commit();
+            }
+            outer.commit();
+        }
+        QCOMPARE(names(), 1);
+    }
     void refusesForeignFiles_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("why");

@@ -7,12 +7,14 @@
 #include "admin/user_ops.h"
 #include "entries/classification_ops.h"
 #include "entries/entry_ops.h"
+#include "imports/import_ops.h"
 #include "loans/loan_ops.h"
 #include "planning/budget_ops.h"
 #include "planning/schedule_ops.h"
 #include "store/db.h"
 #include "store/ledger.h"
 #include "support/fixture.h"
+#include "support/import_bill.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -56,6 +58,19 @@ void expectDone(entries::Outcome o) {
 
 void expectDone(accounts::Outcome o) {
     if (o != accounts::Outcome::Done) throw std::logic_error("the account operation refused");
+}
+
+// The accounts a small bill books on, and the bill booked once (what an undo starts from).
+void billAccounts(LedgerFixture& fx) {
+    fx.insertAccount(QStringLiteral("支付宝"), Money::fromFen(50000));
+    fx.insertAccount(QStringLiteral("招商银行 8705"), Money::fromFen(100000));
+}
+
+void importSmallBill(const QSqlDatabase& db) {
+    const imports::Preview p = imports::makePreview(db, testbill::smallBill(), QString(), testbill::standIn);
+    if (imports::book(db, p, QStringLiteral("支付宝交易明细(20260501-20260531).csv")).outcome !=
+        imports::BookOutcome::Done)
+        throw std::logic_error("the import refused");
 }
 
 // Two accounts with figures, an entry and a loan naming the first, so that renames and transfers
@@ -418,6 +433,16 @@ QList<WritingOp> makeTable() {
         {QStringLiteral("snapshots-off"), nullptr,
          [](const QSqlDatabase& db) { admin::setAutoSnapshots(db, false); }},
         // Every kind of record there is goes at once.
+        {QStringLiteral("import-bill"), billAccounts, importSmallBill},
+        {QStringLiteral("undo-import"),
+         [](LedgerFixture& fx) {
+             billAccounts(fx);
+             importSmallBill(fx.db());
+         },
+         [](const QSqlDatabase& db) {
+             if (imports::undoLatestImport(db) != imports::UndoOutcome::Done)
+                 throw std::logic_error("the undo refused");
+         }},
         {QStringLiteral("clear-ledger"),
          [](LedgerFixture& fx) {
              planned(fx);
