@@ -58,6 +58,9 @@ Zip::Status Zip::read(qint64 index, const QString& password, QByteArray& out) co
     if (zip_stat_index(archive_, zip_uint64_t(index), 0, &st) != 0) return Status::Damaged;
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     if (encrypted && password.isEmpty()) return Status::NeedsPassword;
+    // An encryption this libzip cannot decrypt is refused before it is tried: opening it with a
+    // password loses memory inside the library (1.7.3) on every attempt.
+    if (encrypted && !zip_encryption_method_supported(st.encryption_method, 0)) return Status::Unsupported;
     if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(kMaxPartBytes)) return Status::TooLarge;
 
     const QByteArray pass = password.toUtf8();

@@ -422,6 +422,12 @@ private Q_SLOTS:
         QTest::newRow("traditional right") << traditional << "246810" << ReadStatus::Ok << 27;
         QTest::newRow("traditional none") << traditional << QString() << ReadStatus::NeedsPassword << 0;
         QTest::newRow("traditional wrong") << traditional << "246811" << ReadStatus::WrongPassword << 0;
+        // An encryption the library cannot decrypt is refused, with or without a password, and
+        // costs no memory (the sanitizer run watches the latter).
+        const QByteArray unknown = sample(QStringLiteral("unknown-encryption.zip"));
+        QTest::newRow("unknown encryption") << unknown << "246810" << ReadStatus::Malformed << 0;
+        QTest::newRow("unknown encryption, no password")
+            << unknown << QString() << ReadStatus::NeedsPassword << 0;
         QTest::newRow("AES around an XLSX")
             << billgen::zipArchive({{QStringLiteral("微信支付账单流水文件.xlsx"), xlsx}}, "1") << "1"
             << ReadStatus::Ok << 27;
