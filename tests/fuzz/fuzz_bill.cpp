@@ -43,7 +43,7 @@ void check(const imports::ReadResult& r) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     check(imports::readBill(bytes));
-    // The password the seed archives were made with, so the fuzzer reaches past their encryption.
+    // The password the starting archives were made with, so the fuzzer reaches past their encryption.
     if (bytes.startsWith("PK")) check(imports::readBill(bytes, QStringLiteral("246810")));
     return 0;
 }

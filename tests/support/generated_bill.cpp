@@ -12,10 +12,10 @@ namespace billgen {
 
 namespace {
 
-// A small deterministic generator: the same seed, the same bill on every machine.
+// A small deterministic generator: the same key, the same bill on every machine.
 class Random {
 public:
-    explicit Random(unsigned seed) : state_(seed * 2654435761u + 12345u) {}
+    explicit Random(unsigned key) : state_(key * 2654435761u + 12345u) {}
     unsigned next() {
         state_ ^= state_ << 13;
         state_ ^= state_ >> 17;
@@ -96,8 +96,8 @@ const char16_t* const kAlipayMethods[] = {u"余额", u"余额宝", u"花呗", u"
 
 } // namespace
 
-GeneratedBill alipayBill(int rows, unsigned seed) {
-    Random rnd(seed);
+GeneratedBill alipayBill(int rows, unsigned key) {
+    Random rnd(key);
     std::vector<Row> list;
     list.reserve(std::size_t(rows));
     std::vector<std::size_t> refundable;
@@ -280,8 +280,8 @@ QString yuan(store::Money m) {
 
 } // namespace
 
-GeneratedBill wechatBill(int rows, unsigned seed) {
-    Random rnd(seed + 7919);
+GeneratedBill wechatBill(int rows, unsigned key) {
+    Random rnd(key + 7919);
     std::vector<Row> list;
     list.reserve(std::size_t(rows));
     std::vector<std::size_t> refundable;

@@ -29,8 +29,8 @@ struct GeneratedBill {
 
 // A bill of `rows` rows in time order, starting 2025-03-01: expenses of a few methods, income,
 // refunds of earlier expenses (never more than the expense), own-account moves, closed and zero rows.
-GeneratedBill alipayBill(int rows, unsigned seed = 1);
-GeneratedBill wechatBill(int rows, unsigned seed = 1);
+GeneratedBill alipayBill(int rows, unsigned key = 1);
+GeneratedBill wechatBill(int rows, unsigned key = 1);
 
 // A ZIP archive of the given files (name, content), written in memory. With a password every file is
 // encrypted with AES-256, as the services' e-mailed bills may be.
