@@ -64,6 +64,7 @@ void EntryListModel::list(const QSqlDatabase& db, Kind kind, const ListFilter& f
     amountColumn_ = c.amount;
     where_ = where;
     params_ = params;
+    wholeKind_ = !f.byDate && !f.byCategory;
     idColumn_ = q.record().indexOf(QStringLiteral("id"));
     listing_ = true;
     settingQuery_ = true;
@@ -120,8 +121,11 @@ void EntryListModel::fetchMore(const QModelIndex&) {
         readKeys(kKeysAhead);
         QSqlQuery q(db_);
         q.setForwardOnly(true);
-        if (!q.prepare(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(%1), 0) FROM 收支表 WHERE %2")
-                           .arg(amountColumn_, where_)))
+        // Every entry of the kind: its count and sum are kept as they change, so a listing of the
+        // whole ledger costs no pass over it. A filtered listing counts and sums its own range.
+        if (!q.prepare(wholeKind_ ? QStringLiteral("SELECT 笔数, 金额 FROM 收支合计 WHERE 收支类别 = ?")
+                                 : QStringLiteral("SELECT COUNT(*), COALESCE(SUM(%1), 0) FROM 收支表 WHERE %2")
+                                       .arg(amountColumn_, where_)))
             throw store::DbError(q.lastError());
         for (int i = 0; i < params_.size(); ++i)
             q.bindValue(i, params_.at(i));

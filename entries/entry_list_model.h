@@ -43,6 +43,8 @@ private:
     QSqlDatabase db_;
     QString where_;
     QVariantList params_;
+    // Every entry of the kind, no filter.
+    bool wholeKind_ = false;
     bool listing_ = false;
     bool settingQuery_ = false;
     int total_ = 0;

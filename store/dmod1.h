@@ -13,7 +13,7 @@ namespace store {
 
 // The schema version this program reads and writes (PRAGMA user_version of the file): the version
 // the last upgrade step (store/upgrade.cpp) brings a ledger to.
-constexpr int kSchemaVersion = 8;
+constexpr int kSchemaVersion = 9;
 
 class Tdmod1 : public QObject {
     Q_OBJECT

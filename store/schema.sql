@@ -3,7 +3,7 @@
 -- A change to a table, column, index or trigger goes here and, as the same statements, into a new
 -- upgrade step store/upgrade_v<N>.sql listed in store/upgrade.cpp; user_version is that N.
 PRAGMA foreign_keys = ON;
-PRAGMA user_version = 8;
+PRAGMA user_version = 9;
 
 CREATE TABLE 账户 (
     id       INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -355,6 +355,34 @@ CREATE TABLE 导入分类规则 (
     FOREIGN KEY (支出项目, 支出名称) REFERENCES 支出名称 (支出项目, 支出名称)
         ON UPDATE CASCADE ON DELETE CASCADE
 );
+
+-- What all entries of one kind add up to, kept by the triggers below: a listing of every income or
+-- every expense entry reads its count and sum here instead of walking the kind's whole index.
+CREATE TABLE 收支合计 (
+    收支类别 TEXT    NOT NULL PRIMARY KEY CHECK (收支类别 IN ('收入', '支出')),
+    笔数     INTEGER NOT NULL DEFAULT 0,
+    金额     INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO 收支合计 (收支类别) VALUES ('收入'), ('支出');
+
+CREATE TRIGGER 收支合计_新增 AFTER INSERT ON 收支表 BEGIN
+    UPDATE 收支合计 SET 笔数 = 笔数 + 1,
+        金额 = 金额 + COALESCE(CASE NEW.收支类别 WHEN '收入' THEN NEW.收入金额 ELSE NEW.支出金额 END, 0)
+        WHERE 收支类别 = NEW.收支类别;
+END;
+CREATE TRIGGER 收支合计_修改 AFTER UPDATE OF 收支类别, 收入金额, 支出金额 ON 收支表 BEGIN
+    UPDATE 收支合计 SET 笔数 = 笔数 - 1,
+        金额 = 金额 - COALESCE(CASE OLD.收支类别 WHEN '收入' THEN OLD.收入金额 ELSE OLD.支出金额 END, 0)
+        WHERE 收支类别 = OLD.收支类别;
+    UPDATE 收支合计 SET 笔数 = 笔数 + 1,
+        金额 = 金额 + COALESCE(CASE NEW.收支类别 WHEN '收入' THEN NEW.收入金额 ELSE NEW.支出金额 END, 0)
+        WHERE 收支类别 = NEW.收支类别;
+END;
+CREATE TRIGGER 收支合计_删除 AFTER DELETE ON 收支表 BEGIN
+    UPDATE 收支合计 SET 笔数 = 笔数 - 1,
+        金额 = 金额 - COALESCE(CASE OLD.收支类别 WHEN '收入' THEN OLD.收入金额 ELSE OLD.支出金额 END, 0)
+        WHERE 收支类别 = OLD.收支类别;
+END;
 
 -- A pristine ledger: the one user admin with the scramble of 302514, the welcome window on,
 -- no logins yet.

@@ -43,6 +43,7 @@ constexpr UpgradeStep kSteps[] = {
     {6, ":/store/upgrade_v6.sql", recordMovesStart},
     {7, ":/store/upgrade_v7.sql", nullptr},
     {8, ":/store/upgrade_v8.sql", nullptr},
+    {9, ":/store/upgrade_v9.sql", nullptr},
 };
 static_assert(kSteps[std::size(kSteps) - 1].version == kSchemaVersion,
               "the last upgrade step must bring a ledger to kSchemaVersion");

@@ -28,6 +28,16 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The kinds' running totals, "收入 count/sum, 支出 count/sum".
+QString kindTotals(const LedgerFixture& fx) {
+    QSqlQuery q = store::exec(fx.db(), QStringLiteral("SELECT 收支类别 || ' ' || 笔数 || '/' || 金额 FROM 收支合计 "
+                                                      "ORDER BY 收支类别 = '支出'"));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 class TstLedger : public QObject {
@@ -53,6 +63,7 @@ private Q_SLOTS:
             {"flag", {"flag"}},
             {"dlcount", {"dlcount", "startdd"}},
             {"借贷合计", {"表名", "笔数", "金额", "归还", "余额"}},
+            {"收支合计", {"收支类别", "笔数", "金额"}},
             {"资金往来", {"id", "日期", "类别", "转出账户", "转入账户", "借贷id", "金额", "备注"}},
             {"往来起点", {"日期"}},
             {"元数据", {"键", "值"}},
@@ -76,7 +87,7 @@ private Q_SLOTS:
         QCOMPARE(store::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
                                                   "AND name NOT LIKE 'sqlite_%' AND name NOT LIKE '备注检索%'"))
                      .toInt(),
-                 22);
+                 23);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), store::kSchemaVersion);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
 
@@ -92,6 +103,30 @@ private Q_SLOTS:
             QCOMPARE(fx.count(QString::fromUtf8(t)), 0);
         QCOMPARE(fx.count(QStringLiteral("flag")), 1);
         QCOMPARE(fx.count(QStringLiteral("dlcount")), 1);
+        QCOMPARE(kindTotals(fx), QStringLiteral("收入 0/0, 支出 0/0"));
+    }
+
+    // The kinds' running totals follow every way an entry changes: recorded, its amount corrected,
+    // moved to the other kind, renamed through a classification cascade, deleted.
+    void kindTotalsFollowEveryWrite() {
+        LedgerFixture fx;
+        fx.bookEntry(QStringLiteral("2026-05-01"), true, 1000);
+        fx.bookEntry(QStringLiteral("2026-05-02"), true, 250);
+        fx.bookEntry(QStringLiteral("2026-05-02"), false, 99);
+        QCOMPARE(kindTotals(fx), QStringLiteral("收入 2/1250, 支出 1/99"));
+        const auto run = [&](const char* sql) { store::exec(fx.db(), QString::fromUtf8(sql)); };
+        run("UPDATE 收支表 SET 收入金额 = 300 WHERE 收入金额 = 250");
+        QCOMPARE(kindTotals(fx), QStringLiteral("收入 2/1300, 支出 1/99"));
+        run("UPDATE 收支表 SET 收支类别 = '支出', 支出项目 = '饮食', 支出名称 = '午餐', 支出金额 = 收入金额, "
+            "收入项目 = NULL, 收入名称 = NULL, 收入金额 = NULL WHERE 收入金额 = 300");
+        QCOMPARE(kindTotals(fx), QStringLiteral("收入 1/1000, 支出 2/399"));
+        run("UPDATE 支出项目 SET 支出项目 = '吃饭' WHERE 支出项目 = '饮食'");
+        run("UPDATE 收支表 SET 备注 = 'x', 日期 = '2026-05-03'");
+        QCOMPARE(kindTotals(fx), QStringLiteral("收入 1/1000, 支出 2/399"));
+        run("DELETE FROM 收支表 WHERE 支出金额 = 99");
+        QCOMPARE(kindTotals(fx), QStringLiteral("收入 1/1000, 支出 1/300"));
+        run("DELETE FROM 收支表");
+        QCOMPARE(kindTotals(fx), QStringLiteral("收入 0/0, 支出 0/0"));
     }
 
     void newAccountDefaults() {

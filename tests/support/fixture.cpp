@@ -118,6 +118,19 @@ QStringList LedgerFixture::ledgerViolations() const {
         if (kept != k.value(4).toString())
             out << QStringLiteral("借贷合计 %1: kept %2, counted %3").arg(t, kept, k.value(4).toString());
     }
+    // The kinds' totals are what their entries add up to.
+    QSqlQuery kinds = store::exec(
+        db(), QStringLiteral("SELECT k.收支类别, k.笔数 || '/' || k.金额, (SELECT COUNT(*) || '/' || "
+                             "COALESCE(SUM(CASE e.收支类别 WHEN '收入' THEN e.收入金额 ELSE e.支出金额 END), 0) "
+                             "FROM 收支表 e WHERE e.收支类别 = k.收支类别) FROM 收支合计 k ORDER BY k.收支类别"));
+    int kindRows = 0;
+    while (kinds.next()) {
+        ++kindRows;
+        if (kinds.value(1) != kinds.value(2))
+            out << QStringLiteral("收支合计 %1: kept %2, counted %3")
+                       .arg(kinds.value(0).toString(), kinds.value(1).toString(), kinds.value(2).toString());
+    }
+    if (kindRows != 2) out << QStringLiteral("收支合计 has %1 rows, not 2").arg(kindRows);
     // The search's remark index holds exactly the pieces of the remarks.
     out << search::indexDifferences(db());
     return out;
