@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 using entries::Kind;
 
@@ -81,50 +82,94 @@ void registerAll(const QSqlDatabase& db) {
             })
             ->Unit(benchmark::kMillisecond);
 
-        // One pass from the first row to the last, a page at a time; the slowest page is what a
-        // user would feel.
+        // Passes from the first row to the last, a page a step. A step's cost is the CPU time it
+        // took, the least over the passes: this shared virtual machine now and then charges a
+        // process tens of milliseconds of CPU for a step of fixed work (see FixedWorkSteps), at
+        // moments that have nothing to do with the step, whereas a step that is dear by itself is
+        // dear in every pass. The first pass's own figures are reported beside.
         benchmark::RegisterBenchmark(
             QStringLiteral("ScrollWholeListing/%1").arg(kindName(kind)).toUtf8().constData(),
             [kind](benchmark::State& state) {
-                double slowest = 0, slowestCpu = 0;
-                qint64 steps = 0, over = 0, overCpu = 0;
+                const int passes = qEnvironmentVariableIntValue("YUNSHAN_BENCH_PASSES") > 0
+                                       ? qEnvironmentVariableIntValue("YUNSHAN_BENCH_PASSES")
+                                       : 3;
+                std::vector<double> least;
+                double firstSlowest = 0, slowestWall = 0;
+                qint64 firstOver = 0;
                 for (auto _ : state) {
-                    auto w = openBrowser(kind);
-                    w->findChild<QCheckBox*>(QStringLiteral("chk1"))->click();
-                    w->resize(900, 600);
-                    w->show();
-                    QApplication::processEvents();
-                    QScrollBar* bar = w->grid()->view()->verticalScrollBar();
-                    QElapsedTimer t;
-                    while (true) {
-                        const double cpu0 = cpuMs();
-                        t.start();
-                        const int before = bar->value();
-                        bar->setValue(before + bar->pageStep());
+                    for (int pass = 0; pass < passes; ++pass) {
+                        auto w = openBrowser(kind);
+                        w->findChild<QCheckBox*>(QStringLiteral("chk1"))->click();
+                        w->resize(900, 600);
+                        w->show();
                         QApplication::processEvents();
-                        w->grid()->view()->viewport()->repaint();
-                        const double ms = t.nsecsElapsed() / 1e6;
-                        slowest = std::max(slowest, ms);
-                        slowestCpu = std::max(slowestCpu, cpuMs() - cpu0);
-                        over += ms > 16 ? 1 : 0;
-                        overCpu += cpuMs() - cpu0 > 16 ? 1 : 0;
-                        if (qEnvironmentVariableIsSet("YUNSHAN_BENCH_TRACE") && cpuMs() - cpu0 > 16)
-                            std::fprintf(stderr, "step %lld rows %d cpu %.1f\n", steps,
-                                         w->grid()->model()->rowCount(), cpuMs() - cpu0);
-                        ++steps;
-                        if (bar->value() == before) break;
+                        QScrollBar* bar = w->grid()->view()->verticalScrollBar();
+                        QElapsedTimer t;
+                        for (std::size_t step = 0;; ++step) {
+                            const double cpu0 = cpuMs();
+                            t.start();
+                            const int before = bar->value();
+                            bar->setValue(before + bar->pageStep());
+                            QApplication::processEvents();
+                            w->grid()->view()->viewport()->repaint();
+                            const double cpu = cpuMs() - cpu0;
+                            slowestWall = std::max(slowestWall, t.nsecsElapsed() / 1e6);
+                            if (pass == 0) {
+                                least.push_back(cpu);
+                                firstSlowest = std::max(firstSlowest, cpu);
+                                firstOver += cpu > 16 ? 1 : 0;
+                            } else if (step < least.size()) {
+                                least[step] = std::min(least[step], cpu);
+                            }
+                            if (qEnvironmentVariableIsSet("YUNSHAN_BENCH_TRACE") && cpu > 16)
+                                std::fprintf(stderr, "pass %d step %zu cpu %.1f\n", pass, step, cpu);
+                            if (bar->value() == before) break;
+                        }
                     }
                 }
-                state.counters["slowest_step_ms"] = slowest;
-                state.counters["slowest_step_cpu_ms"] = slowestCpu;
-                state.counters["steps_over_16ms"] = double(over);
-                state.counters["steps_over_16ms_cpu"] = double(overCpu);
-                state.counters["steps"] = double(steps);
+                double slowest = 0;
+                qint64 over = 0;
+                for (std::size_t step = 0; step < least.size(); ++step) {
+                    slowest = std::max(slowest, least[step]);
+                    over += least[step] > 16 ? 1 : 0;
+                    if (qEnvironmentVariableIsSet("YUNSHAN_BENCH_TRACE") && least[step] > 16)
+                        std::fprintf(stderr, "least of step %zu cpu %.1f\n", step, least[step]);
+                }
+                state.counters["passes"] = passes;
+                state.counters["steps"] = double(least.size());
+                state.counters["slowest_step_cpu_ms"] = slowest;
+                state.counters["steps_over_16ms_cpu"] = double(over);
+                state.counters["first_pass_slowest_cpu_ms"] = firstSlowest;
+                state.counters["first_pass_over_16ms_cpu"] = double(firstOver);
+                state.counters["slowest_step_wall_ms"] = slowestWall;
                 state.counters["peak_rss_MiB"] = bench::peakRssMiB();
             })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }
+
+    // The machine's own share: steps of a fixed amount of arithmetic (about what a scrolling step
+    // costs), timed the same way. Every step over 16 ms of CPU here is the machine's, not the work's.
+    benchmark::RegisterBenchmark("FixedWorkSteps", [](benchmark::State& state) {
+        double slowest = 0, total = 0;
+        qint64 over = 0, steps = 0;
+        volatile double x = 0;
+        for (auto _ : state) {
+            for (; steps < 11112; ++steps) {
+                const double cpu0 = cpuMs();
+                for (int i = 0; i < 2000000; ++i)
+                    x = x + i * 0.5;
+                const double cpu = cpuMs() - cpu0;
+                total += cpu;
+                slowest = std::max(slowest, cpu);
+                over += cpu > 16 ? 1 : 0;
+            }
+        }
+        state.counters["steps"] = double(steps);
+        state.counters["mean_step_cpu_ms"] = total / double(steps);
+        state.counters["slowest_step_cpu_ms"] = slowest;
+        state.counters["steps_over_16ms_cpu"] = double(over);
+    })->Unit(benchmark::kMillisecond)->Iterations(1);
 
     benchmark::RegisterBenchmark("RecordEntry/expense", [db](benchmark::State& state) {
         QList<qint64> made;
