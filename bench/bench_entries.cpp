@@ -150,26 +150,29 @@ void registerAll(const QSqlDatabase& db) {
 
     // The machine's own share: steps of a fixed amount of arithmetic (about what a scrolling step
     // costs), timed the same way. Every step over 16 ms of CPU here is the machine's, not the work's.
-    benchmark::RegisterBenchmark("FixedWorkSteps", [](benchmark::State& state) {
-        double slowest = 0, total = 0;
-        qint64 over = 0, steps = 0;
-        volatile double x = 0;
-        for (auto _ : state) {
-            for (; steps < 11112; ++steps) {
-                const double cpu0 = cpuMs();
-                for (int i = 0; i < 2000000; ++i)
-                    x = x + i * 0.5;
-                const double cpu = cpuMs() - cpu0;
-                total += cpu;
-                slowest = std::max(slowest, cpu);
-                over += cpu > 16 ? 1 : 0;
-            }
-        }
-        state.counters["steps"] = double(steps);
-        state.counters["mean_step_cpu_ms"] = total / double(steps);
-        state.counters["slowest_step_cpu_ms"] = slowest;
-        state.counters["steps_over_16ms_cpu"] = double(over);
-    })->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("FixedWorkSteps",
+                                 [](benchmark::State& state) {
+                                     double slowest = 0, total = 0;
+                                     qint64 over = 0, steps = 0;
+                                     volatile double x = 0;
+                                     for (auto _ : state) {
+                                         for (; steps < 11112; ++steps) {
+                                             const double cpu0 = cpuMs();
+                                             for (int i = 0; i < 2000000; ++i)
+                                                 x = x + i * 0.5;
+                                             const double cpu = cpuMs() - cpu0;
+                                             total += cpu;
+                                             slowest = std::max(slowest, cpu);
+                                             over += cpu > 16 ? 1 : 0;
+                                         }
+                                     }
+                                     state.counters["steps"] = double(steps);
+                                     state.counters["mean_step_cpu_ms"] = total / double(steps);
+                                     state.counters["slowest_step_cpu_ms"] = slowest;
+                                     state.counters["steps_over_16ms_cpu"] = double(over);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
 
     benchmark::RegisterBenchmark("RecordEntry/expense", [db](benchmark::State& state) {
         QList<qint64> made;

@@ -123,9 +123,10 @@ void EntryListModel::fetchMore(const QModelIndex&) {
         q.setForwardOnly(true);
         // Every entry of the kind: its count and sum are kept as they change, so a listing of the
         // whole ledger costs no pass over it. A filtered listing counts and sums its own range.
-        if (!q.prepare(wholeKind_ ? QStringLiteral("SELECT 笔数, 金额 FROM 收支合计 WHERE 收支类别 = ?")
-                                 : QStringLiteral("SELECT COUNT(*), COALESCE(SUM(%1), 0) FROM 收支表 WHERE %2")
-                                       .arg(amountColumn_, where_)))
+        if (!q.prepare(wholeKind_
+                           ? QStringLiteral("SELECT 笔数, 金额 FROM 收支合计 WHERE 收支类别 = ?")
+                           : QStringLiteral("SELECT COUNT(*), COALESCE(SUM(%1), 0) FROM 收支表 WHERE %2")
+                                 .arg(amountColumn_, where_)))
             throw store::DbError(q.lastError());
         for (int i = 0; i < params_.size(); ++i)
             q.bindValue(i, params_.at(i));

@@ -30,8 +30,9 @@ QByteArray fileBytes(const QString& path) {
 
 // The kinds' running totals, "收入 count/sum, 支出 count/sum".
 QString kindTotals(const LedgerFixture& fx) {
-    QSqlQuery q = store::exec(fx.db(), QStringLiteral("SELECT 收支类别 || ' ' || 笔数 || '/' || 金额 FROM 收支合计 "
-                                                      "ORDER BY 收支类别 = '支出'"));
+    QSqlQuery q =
+        store::exec(fx.db(), QStringLiteral("SELECT 收支类别 || ' ' || 笔数 || '/' || 金额 FROM 收支合计 "
+                                            "ORDER BY 收支类别 = '支出'"));
     QStringList out;
     while (q.next())
         out << q.value(0).toString();
@@ -74,20 +75,21 @@ private Q_SLOTS:
               "下次日期"}},
             {"定期收支记录", {"定期收支", "日期", "处理", "收支表id"}},
             {"导入记录",
-             {"id", "时间", "文件", "来源", "支出笔数", "支出金额", "收入笔数", "收入金额", "转账笔数", "转账金额",
-              "退款笔数", "退款金额", "跳过笔数"}},
+             {"id", "时间", "文件", "来源", "支出笔数", "支出金额", "收入笔数", "收入金额", "转账笔数",
+              "转账金额", "退款笔数", "退款金额", "跳过笔数"}},
             {"导入账单行",
-             {"id", "导入", "来源", "标识", "订单号", "处理", "收支表id", "资金往来id", "退款对象", "退款金额", "原行",
-              "原记录"}},
+             {"id", "导入", "来源", "标识", "订单号", "处理", "收支表id", "资金往来id", "退款对象",
+              "退款金额", "原行", "原记录"}},
             {"导入账户对应", {"来源", "付款方式", "账户"}},
             {"导入分类规则", {"id", "关键词", "收支类别", "收入项目", "收入名称", "支出项目", "支出名称"}},
         };
         for (const auto& [table, cols] : expected)
             QCOMPARE(columns(db, table), cols);
-        QCOMPARE(store::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
-                                                  "AND name NOT LIKE 'sqlite_%' AND name NOT LIKE '备注检索%'"))
-                     .toInt(),
-                 23);
+        QCOMPARE(
+            store::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
+                                             "AND name NOT LIKE 'sqlite_%' AND name NOT LIKE '备注检索%'"))
+                .toInt(),
+            23);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), store::kSchemaVersion);
         QCOMPARE(store::scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
 
@@ -98,8 +100,8 @@ private Q_SLOTS:
         QVERIFY(!u.next());
         QCOMPARE(store::scalar(db, QStringLiteral("SELECT flag FROM flag")).toInt(), 1);
         QCOMPARE(store::scalar(db, QStringLiteral("SELECT dlcount FROM dlcount")).toInt(), 0);
-        for (const char* t :
-             {"账户", "收支表", "收入项目", "支出项目", "收入名称", "支出名称", "借入", "借出", "资金往来", "往来起点"})
+        for (const char* t : {"账户", "收支表", "收入项目", "支出项目", "收入名称", "支出名称", "借入",
+                              "借出", "资金往来", "往来起点"})
             QCOMPARE(fx.count(QString::fromUtf8(t)), 0);
         QCOMPARE(fx.count(QStringLiteral("flag")), 1);
         QCOMPARE(fx.count(QStringLiteral("dlcount")), 1);
@@ -248,7 +250,6 @@ private Q_SLOTS:
         QCOMPARE(fx.accountMoney(QStringLiteral("银行"), QStringLiteral("余额")).fen(), qint64(100));
         QVERIFY_LEDGER(fx);
     }
-
 
     // An operation run inside a larger one: its refusal undoes only its own statements, its commit
     // waits for the larger one's, and the larger one's rollback takes everything.

@@ -120,9 +120,10 @@ QStringList LedgerFixture::ledgerViolations() const {
     }
     // The kinds' totals are what their entries add up to.
     QSqlQuery kinds = store::exec(
-        db(), QStringLiteral("SELECT k.收支类别, k.笔数 || '/' || k.金额, (SELECT COUNT(*) || '/' || "
-                             "COALESCE(SUM(CASE e.收支类别 WHEN '收入' THEN e.收入金额 ELSE e.支出金额 END), 0) "
-                             "FROM 收支表 e WHERE e.收支类别 = k.收支类别) FROM 收支合计 k ORDER BY k.收支类别"));
+        db(),
+        QStringLiteral("SELECT k.收支类别, k.笔数 || '/' || k.金额, (SELECT COUNT(*) || '/' || "
+                       "COALESCE(SUM(CASE e.收支类别 WHEN '收入' THEN e.收入金额 ELSE e.支出金额 END), 0) "
+                       "FROM 收支表 e WHERE e.收支类别 = k.收支类别) FROM 收支合计 k ORDER BY k.收支类别"));
     int kindRows = 0;
     while (kinds.next()) {
         ++kindRows;
