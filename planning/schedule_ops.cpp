@@ -131,15 +131,6 @@ QVariantList writtenValues(const Template& t) {
             s.count > 0 ? QVariant(s.count) : none};
 }
 
-QSqlQuery execList(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
-    QSqlQuery q(db);
-    if (!q.prepare(sql)) throw store::DbError(q.lastError());
-    for (const QVariant& v : params)
-        q.addBindValue(v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QString("")) : v);
-    if (!q.exec()) throw store::DbError(q.lastError());
-    return q;
-}
-
 bool sameSchedule(const Schedule& a, const Schedule& b) {
     return a.unit == b.unit && a.every == b.every && a.dayOfMonth == b.dayOfMonth && a.start == b.start &&
            a.end == b.end && a.count == b.count;
@@ -205,11 +196,11 @@ std::vector<Template> templates(const QSqlDatabase& db) {
 PlanOutcome addTemplate(const QSqlDatabase& db, const Template& t, qint64* newId) {
     store::Transaction tr(db);
     if (const PlanOutcome o = check(db, t); o != PlanOutcome::Done) return o;
-    const QSqlQuery q =
-        execList(db,
-                 QStringLiteral("INSERT INTO 定期收支 (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                     .arg(kWritten),
-                 writtenValues(t));
+    const QSqlQuery q = store::exec(
+        db,
+        QStringLiteral("INSERT INTO 定期收支 (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(kWritten),
+        writtenValues(t));
     const qint64 id = q.lastInsertId().toLongLong();
     setNext(db, id, t.schedule, 0, {}, {});
     tr.commit();
@@ -224,7 +215,7 @@ PlanOutcome changeTemplate(const QSqlDatabase& db, const Template& t) {
     if (const PlanOutcome o = check(db, t); o != PlanOutcome::Done) return o;
     QVariantList values = writtenValues(t);
     values << t.id;
-    execList(
+    store::exec(
         db,
         QStringLiteral("UPDATE 定期收支 SET (%1) = (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?), 暂停原因 = '' "
                        "WHERE id = ?")

@@ -17,16 +17,6 @@ namespace {
 
 using store::Money;
 
-QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw store::DbError(q.lastError());
-    for (const QVariant& v : params)
-        q.addBindValue(v);
-    if (!q.exec()) throw store::DbError(q.lastError());
-    return q;
-}
-
 // SQLite's lower() folds ASCII letters only; the words are folded the same way.
 QString asciiLower(QString s) {
     for (QChar& c : s)
@@ -247,7 +237,7 @@ struct Search::State {
         s.add(conditions(st.kind));
         if (st.started) s.add(QStringLiteral(" AND (日期, id) < (?, ?)"), {st.lastDate, st.lastId});
         s.add(QStringLiteral(" ORDER BY 日期 DESC, id DESC LIMIT ?"), {n});
-        QSqlQuery q = run(db, s.text, s.params);
+        QSqlQuery q = store::exec(db, s.text, s.params);
         int got = 0;
         while (q.next()) {
             Hit h;
@@ -288,7 +278,7 @@ Search::Search(const QSqlDatabase& db, const Filter& filter, int candidateLimit)
             const Sql c = candidates(k, w);
             // UNION ALL stops at the limit (a plain UNION gathers every row first to drop repeats); a
             // repeat counted twice only makes a word look commoner than it is.
-            QSqlQuery q = run(
+            QSqlQuery q = store::exec(
                 db,
                 QStringLiteral("SELECT count(*) FROM (%1 LIMIT ?)")
                     .arg(QString(c.text).replace(QStringLiteral(" UNION "), QStringLiteral(" UNION ALL "))),
@@ -301,8 +291,8 @@ Search::Search(const QSqlDatabase& db, const Filter& filter, int candidateLimit)
         }
         if (rarest) {
             const Sql c = candidates(k, *rarest);
-            QSqlQuery q =
-                run(db, QStringLiteral("SELECT json_group_array(id) FROM (%1)").arg(c.text), c.params);
+            QSqlQuery q = store::exec(db, QStringLiteral("SELECT json_group_array(id) FROM (%1)").arg(c.text),
+                                      c.params);
             d->candidates[int(k)] = q.next() ? q.value(0).toString() : QStringLiteral("[]");
         }
     }
@@ -375,7 +365,7 @@ Totals Search::totals() const {
                   .arg(kt.amount, kt.table,
                        d->candidates[int(st.kind)] ? QStringLiteral(" NOT INDEXED") : QString()));
         s.add(d->conditions(st.kind));
-        QSqlQuery q = run(d->db, s.text, s.params);
+        QSqlQuery q = store::exec(d->db, s.text, s.params);
         if (q.next()) {
             t.counts[int(st.kind)] = q.value(0).toLongLong();
             t.sums[int(st.kind)] = store::moneyOf(q.value(1));
@@ -391,7 +381,7 @@ Totals Search::totals() const {
             s.add(i ? QStringLiteral(" OR (") : QStringLiteral("("))
                 .add(d->conditions(wholeTable[i]))
                 .add(QStringLiteral(")"));
-        QSqlQuery q = run(d->db, s.text, s.params);
+        QSqlQuery q = store::exec(d->db, s.text, s.params);
         if (q.next())
             for (const Kind k : wholeTable) {
                 const int at = k == Kind::Income ? 0 : 2;
@@ -404,10 +394,11 @@ Totals Search::totals() const {
 
 QSqlRecord recordOf(const QSqlDatabase& db, Kind kind, qint64 id) {
     const KindTable& t = kindTable(kind);
-    QSqlQuery q = run(db,
-                      QStringLiteral("SELECT * FROM %1 WHERE id = ?%2")
-                          .arg(t.table, t.only.isEmpty() ? QString() : QStringLiteral(" AND ") + t.only),
-                      {id});
+    QSqlQuery q =
+        store::exec(db,
+                    QStringLiteral("SELECT * FROM %1 WHERE id = ?%2")
+                        .arg(t.table, t.only.isEmpty() ? QString() : QStringLiteral(" AND ") + t.only),
+                    {id});
     return q.next() ? q.record() : QSqlRecord();
 }
 

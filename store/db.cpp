@@ -73,6 +73,10 @@ QString failureAdvice(const DbError& e) {
 }
 
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, std::initializer_list<QVariant> params) {
+    return exec(db, sql, QVariantList(params));
+}
+
+QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw DbError(q.lastError());

@@ -42,6 +42,8 @@ QString failureAdvice(const DbError& e);
 // Values are always bound, never spliced into the text; a null QString is bound as empty text
 // (only an invalid QVariant writes NULL).
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, std::initializer_list<QVariant> params = {});
+// The same, for values gathered at run time.
+QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params);
 
 // The first column of the first row of a query, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase& db, const QString& sql, std::initializer_list<QVariant> params = {});
