@@ -8,6 +8,7 @@
 #include "accounts/update_account.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
+#include "ui/context_menu.h"
 #include "ui/dashboard.h"
 #include "ui/dialogs.h"
 #include "ui/footer_grid.h"
@@ -71,16 +72,12 @@ void statementCommand(QWidget* owner, const QSqlRecord& current) {
 
 void attachStatementCommand(ui::FooterGrid* grid, QWidget* owner) {
     QTableView* view = grid->view();
-    auto* menu = new QMenu(grid);
-    menu->setObjectName(QStringLiteral("pmAccounts"));
+    QMenu* menu = ui::contextMenu(grid, view, QStringLiteral("pmAccounts"));
     QAction* statement = menu->addAction(QStringLiteral("账户明细"));
     statement->setObjectName(QStringLiteral("actStatement"));
     const auto open = ui::guarded([grid, owner] { statementCommand(owner, grid->currentRecord()); });
     QObject::connect(statement, &QAction::triggered, grid, open);
     QObject::connect(view, &QAbstractItemView::doubleClicked, grid, open);
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(view, &QWidget::customContextMenuRequested, grid,
-                     ui::guarded([view, menu](const QPoint& at) { menu->popup(view->viewport()->mapToGlobal(at)); }));
 }
 
 } // namespace accounts

@@ -9,6 +9,7 @@
 #include "store/db.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
+#include "ui/context_menu.h"
 #include "ui/dashboard.h"
 #include "ui/dialogs.h"
 #include "ui/footer_grid.h"
@@ -100,7 +101,8 @@ void TZHMXfrm::buildForm() {
     btn1->setToolTip(QStringLiteral("修改当前的收支记录或借入借出款项"));
     btn2->setToolTip(QStringLiteral("删除当前的转账、还款或收款，各项金额一并退回"));
     auto* buttons = new QHBoxLayout;
-    auto* hint = new QLabel(QStringLiteral("双击一行可修改收支记录或借入借出款项；转账、还款和收款可以删除。"), this);
+    auto* hint =
+        new QLabel(QStringLiteral("双击一行可修改收支记录或借入借出款项；转账、还款和收款可以删除。"), this);
     hint->setStyleSheet(QStringLiteral("color:#555555;"));
     buttons->addWidget(hint, 1);
     for (QPushButton* b : {btn1, btn2, btn3}) {
@@ -137,18 +139,11 @@ void TZHMXfrm::buildForm() {
     main->addWidget(dbgrdh, 1);
     main->addLayout(buttons);
 
-    pm1 = named(new QMenu(this), "pm1");
+    QTableView* view = dbgrdh->view();
+    pm1 = ui::contextMenu(this, view, QStringLiteral("pm1"));
     QAction* edit = pm1->addAction(QStringLiteral("修改"));
     QAction* del = pm1->addAction(QStringLiteral("删除"));
-    pm2 = named(new QMenu(this), "pm2");
-    QAction* closeWindow = pm2->addAction(QStringLiteral("关闭窗口"));
-    QTableView* view = dbgrdh->view();
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this,
-            ui::guarded([this, view](const QPoint& at) { pm1->popup(view->viewport()->mapToGlobal(at)); }));
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            ui::guarded([this](const QPoint& at) { pm2->popup(mapToGlobal(at)); }));
+    QAction* closeWindow = ui::closeWindowMenu(this, QStringLiteral("pm2"), &pm2);
 
     connect(btn1, &QPushButton::clicked, this, ui::guarded([this] { btn1Click(); }));
     connect(btn2, &QPushButton::clicked, this, ui::guarded([this] { btn2Click(); }));
@@ -227,10 +222,12 @@ void TZHMXfrm::btn2Click() {
     if (row < 0) return ui::warn(QStringLiteral("没有可操作记录！"));
     const StatementModel::Row r = list_->rowAt(row);
     if (r.source != accounts::FromMove)
-        return ui::warn(QStringLiteral("这里只能删除转账、还款和收款；收支记录和借入借出款项请在各自的窗口中删除。"));
-    if (!ui::dialogs().confirm(QStringLiteral("删除记录"),
-                               QStringLiteral("你确定要删除这笔%1？涉及的账户和借贷金额将一并退回。").arg(r.kind),
-                               ui::Icon::Question))
+        return ui::warn(
+            QStringLiteral("这里只能删除转账、还款和收款；收支记录和借入借出款项请在各自的窗口中删除。"));
+    if (!ui::dialogs().confirm(
+            QStringLiteral("删除记录"),
+            QStringLiteral("你确定要删除这笔%1？涉及的账户和借贷金额将一并退回。").arg(r.kind),
+            ui::Icon::Question))
         return;
     const accounts::UndoOutcome outcome = accounts::undoMove(store::dmod1->con1(), r.id);
     dtp2Change();

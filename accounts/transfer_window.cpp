@@ -2,12 +2,13 @@
 #include "accounts/transfer_window.h"
 
 #include "accounts/account_ops.h"
+#include "store/clock.h"
 #include "store/db.h"
 #include "store/dmod1.h"
-#include "store/clock.h"
 #include "store/ledger.h"
 #include "ui/amount_check.h"
 #include "ui/calculator_hook.h"
+#include "ui/context_menu.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
 #include "ui/locale_text.h"
@@ -22,13 +23,7 @@ TZKfrm::TZKfrm(QWidget* owner) : QDialog(owner), form(std::make_unique<Ui::TZKfr
     form->dtp1->setDisplayFormat(ui::shortDateFormat());
     ui::attachCalculator(form->edt1);
 
-    pm2 = new QMenu(this);
-    pm2->setObjectName(QStringLiteral("pm2"));
-    N1 = pm2->addAction(QStringLiteral("关闭窗口"));
-    N1->setObjectName(QStringLiteral("N1"));
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            ui::guarded([this](const QPoint& at) { pm2->popup(mapToGlobal(at)); }));
+    N1 = ui::closeWindowMenu(this, QStringLiteral("pm2"), &pm2);
     connect(N1, &QAction::triggered, this, ui::guarded([this] { N1Click(); }));
 
     connect(form->cbb1, &QComboBox::currentIndexChanged, this, ui::guarded([this] { cbb1Change(); }));

@@ -5,6 +5,7 @@
 #include "store/db.h"
 #include "store/dmod1.h"
 #include "ui/artwork.h"
+#include "ui/context_menu.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
 #include "ui/locale_text.h"
@@ -49,13 +50,7 @@ Taboutfrm::Taboutfrm(QWidget* owner) : QDialog(owner), form(std::make_unique<Ui:
         ui::svgPixmap(QStringLiteral(":/about/info.svg"), form->img1->size(), devicePixelRatioF()));
     form->img1->setAccessibleName(QStringLiteral("云杉个人记账管理软件 V2.1版"));
 
-    pm2 = new QMenu(this);
-    pm2->setObjectName(QStringLiteral("pm2"));
-    N1 = pm2->addAction(QStringLiteral("关闭窗口"));
-    N1->setObjectName(QStringLiteral("N1"));
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            ui::guarded([this](const QPoint& at) { pm2->popup(mapToGlobal(at)); }));
+    N1 = ui::closeWindowMenu(this, QStringLiteral("pm2"), &pm2);
     connect(N1, &QAction::triggered, this, ui::guarded([this] { close(); }));
     connect(form->btn1, &QPushButton::clicked, this, ui::guarded([this] { btn1Click(); }));
     ui::guarded([this] { FormCreate(); })();

@@ -13,6 +13,7 @@
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/busy_cursor.h"
+#include "ui/context_menu.h"
 #include "ui/dashboard.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
@@ -54,13 +55,7 @@ Tsysfrm::Tsysfrm(QWidget* owner) : QDialog(owner), form(std::make_unique<Ui::Tsy
     form->lbl7->setBuddy(form->edt3);
     form->lbl9->setBuddy(form->edt4);
 
-    pm1 = new QMenu(this);
-    pm1->setObjectName(QStringLiteral("pm1"));
-    N1 = pm1->addAction(QStringLiteral("关闭窗口"));
-    N1->setObjectName(QStringLiteral("N1"));
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            ui::guarded([this](const QPoint& at) { pm1->popup(mapToGlobal(at)); }));
+    N1 = ui::closeWindowMenu(this, QStringLiteral("pm1"), &pm1);
     connect(N1, &QAction::triggered, this, ui::guarded([this] { close(); }));
 
     connect(form->btn1, &QPushButton::clicked, this, ui::guarded([this] { btn1Click(); }));

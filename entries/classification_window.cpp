@@ -4,6 +4,7 @@
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/busy_cursor.h"
+#include "ui/context_menu.h"
 #include "ui/dashboard.h"
 #include "ui/guard.h"
 #include "ui/window_style.h"
@@ -111,13 +112,7 @@ ClassificationWindow::ClassificationWindow(const ClassificationKind& kind, QWidg
     form->lst2->setAccessibleName(kind.tables.subcategory);
     ui::applyStandardStyle(this);
 
-    pm2 = new QMenu(this);
-    pm2->setObjectName(QStringLiteral("pm2"));
-    N1 = pm2->addAction(QStringLiteral("关闭窗口"));
-    N1->setObjectName(QStringLiteral("N1"));
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            ui::guarded([this](const QPoint& at) { pm2->popup(mapToGlobal(at)); }));
+    N1 = ui::closeWindowMenu(this, QStringLiteral("pm2"), &pm2);
     connect(N1, &QAction::triggered, this, ui::guarded([this] { N1Click(); }));
 
     // A click on the selected Category shows its Subcategories again (after an add cleared them);

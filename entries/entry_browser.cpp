@@ -8,6 +8,7 @@
 #include "store/clock.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
+#include "ui/context_menu.h"
 #include "ui/dashboard.h"
 #include "ui/double_click.h"
 #include "ui/footer_grid.h"
@@ -149,20 +150,13 @@ void TEntryBrowser::buildForm() {
     main->addLayout(top);
     main->addWidget(dbgrdh, 1);
 
-    pm1 = named(new QMenu(this), "pm1");
+    QTableView* view = dbgrdh->view();
+    pm1 = ui::contextMenu(this, view, QStringLiteral("pm1"));
     QAction* add = pm1->addAction(QStringLiteral("添加"));
     QAction* edit = pm1->addAction(QStringLiteral("修改"));
     QAction* del = pm1->addAction(QStringLiteral("删除"));
     exports::enableListExport(dbgrdh, pm1, [this] { return exportName(); });
-    pm2 = named(new QMenu(this), "pm2");
-    QAction* closeWindow = pm2->addAction(QStringLiteral("关闭窗口"));
-    QTableView* view = dbgrdh->view();
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this,
-            ui::guarded([this, view](const QPoint& at) { pm1->popup(view->viewport()->mapToGlobal(at)); }));
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            ui::guarded([this](const QPoint& at) { pm2->popup(mapToGlobal(at)); }));
+    QAction* closeWindow = ui::closeWindowMenu(this, QStringLiteral("pm2"), &pm2);
 
     connect(btn1, &QPushButton::clicked, this, ui::guarded([this] { btn1Click(); }));
     connect(btn2, &QPushButton::clicked, this, ui::guarded([this] { btn2Click(); }));

@@ -3,6 +3,7 @@
 
 #include "store/db.h"
 #include "store/dmod1.h"
+#include "ui/context_menu.h"
 #include "ui/dialogs.h"
 #include "ui/footer_grid.h"
 #include "ui/guard.h"
@@ -214,14 +215,7 @@ void enableListExport(ui::FooterGrid* grid, QMenu* menu, NameProposal name) {
         menu->addAction(act);
         return;
     }
-    auto* own = new QMenu(grid);
-    own->setObjectName(QStringLiteral("pmExport"));
-    own->addAction(act);
-    QTableView* view = grid->view();
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(
-        view, &QWidget::customContextMenuRequested, grid,
-        ui::guarded([own, view](const QPoint& at) { own->popup(view->viewport()->mapToGlobal(at)); }));
+    ui::contextMenu(grid, grid->view(), QStringLiteral("pmExport"))->addAction(act);
 }
 
 void exportLedgerCommand(QWidget* parent) {

@@ -7,6 +7,7 @@
 #include "loans/pay_back.h"
 #include "store/dmod1.h"
 #include "store/ledger.h"
+#include "ui/context_menu.h"
 #include "ui/dashboard.h"
 #include "ui/dialogs.h"
 #include "ui/double_click.h"
@@ -106,8 +107,8 @@ LoanListWindow::LoanListWindow(QWidget* owner, const LoanListSide& side)
     relist(*store::dmod1, side.kind);
     dbgrdh->setModel(model);
 
-    pm1 = new QMenu(this);
-    pm1->setObjectName(QStringLiteral("pm1"));
+    QTableView* view = dbgrdh->view();
+    pm1 = ui::contextMenu(this, view, QStringLiteral("pm1"));
     const auto entry = [this](const QString& name, const QString& text) {
         QAction* a = pm1->addAction(text);
         a->setObjectName(name);
@@ -120,18 +121,8 @@ LoanListWindow::LoanListWindow(QWidget* owner, const LoanListSide& side)
     QAction* pay = entry(side.payBackName, QStringLiteral("还款"));
     if (!side.trailingSeparator.isEmpty()) pm1->addSeparator()->setObjectName(side.trailingSeparator);
     exports::enableListExport(dbgrdh, pm1);
-    QTableView* view = dbgrdh->view();
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this,
-            ui::guarded([this, view](const QPoint& at) { pm1->popup(view->viewport()->mapToGlobal(at)); }));
 
-    pm2 = new QMenu(this);
-    pm2->setObjectName(QStringLiteral("pm2"));
-    QAction* N1 = pm2->addAction(QStringLiteral("关闭窗口"));
-    N1->setObjectName(QStringLiteral("N1"));
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            ui::guarded([this](const QPoint& at) { pm2->popup(mapToGlobal(at)); }));
+    QAction* N1 = ui::closeWindowMenu(this, QStringLiteral("pm2"), &pm2);
     connect(N1, &QAction::triggered, this, ui::guarded([this] { close(); }));
 
     connect(btn1, &QPushButton::clicked, this, ui::guarded([this] { btn1Click(); }));

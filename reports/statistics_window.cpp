@@ -6,6 +6,7 @@
 #include "store/dmod1.h"
 #include "store/ledger.h"
 #include "ui/artwork.h"
+#include "ui/context_menu.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
 #include "ui/window_style.h"
@@ -176,13 +177,7 @@ TYFLTJfrm::TYFLTJfrm(QWidget* owner, const reports::ShownMonth& shown)
     : QDialog(owner), form(std::make_unique<Ui::TYFLTJfrm>()), shown_(shown) {
     form->setupUi(this);
 
-    pm1 = new QMenu(this);
-    pm1->setObjectName(QStringLiteral("pm1"));
-    N1 = pm1->addAction(QStringLiteral("关闭窗口"));
-    N1->setObjectName(QStringLiteral("N1"));
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            ui::guarded([this](const QPoint& at) { pm1->popup(mapToGlobal(at)); }));
+    N1 = ui::closeWindowMenu(this, QStringLiteral("pm1"), &pm1);
     connect(N1, &QAction::triggered, this, ui::guarded([this] { N1Click(); }));
     setBanner();
     // A figure is read out with the caption that stands before it.

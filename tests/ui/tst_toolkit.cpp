@@ -5,6 +5,7 @@
 #include "platform/services.h"
 #include "ui/calculator_hook.h"
 #include "ui/capslock_lamp.h"
+#include "ui/context_menu.h"
 #include "ui/dialogs.h"
 #include "ui/window_style.h"
 
@@ -14,7 +15,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -227,6 +231,43 @@ private Q_SLOTS:
             QTRY_VERIFY(lamp.img2->isVisible());
         }
         platform::setKeyboard(nullptr);
+    }
+
+    // A right-click over a list's rows opens the list's menu where the pointer is; a right-click on
+    // the window outside it opens the window's menu, whose one entry is "关闭窗口".
+    void contextMenus() {
+        QWidget w;
+        auto* view = new QTableView(&w);
+        QStandardItemModel rows(3, 2);
+        view->setModel(&rows);
+        view->setGeometry(20, 30, 200, 120);
+        w.resize(300, 200);
+        QMenu* onList = ui::contextMenu(&w, view, QStringLiteral("pm1"));
+        onList->addAction(QStringLiteral("修改"));
+        QMenu* onWindow = nullptr;
+        QAction* close = ui::closeWindowMenu(&w, QStringLiteral("pm2"), &onWindow);
+        QCOMPARE(close->text(), QStringLiteral("关闭窗口"));
+        QCOMPARE(close->objectName(), QStringLiteral("N1"));
+        QCOMPARE(w.findChild<QMenu*>(QStringLiteral("pm2")), onWindow);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        const auto rightClick = [](QWidget* on, QPoint at) {
+            QContextMenuEvent e(QContextMenuEvent::Mouse, at, on->mapToGlobal(at));
+            QApplication::sendEvent(on, &e);
+        };
+        const QPoint overRows(15, 25);
+        rightClick(view->viewport(), overRows);
+        QTRY_VERIFY(onList->isVisible());
+        QVERIFY(!onWindow->isVisible());
+        QCOMPARE(onList->pos(), view->viewport()->mapToGlobal(overRows));
+        onList->close();
+
+        rightClick(&w, QPoint(250, 180));
+        QTRY_VERIFY(onWindow->isVisible());
+        QVERIFY(!onList->isVisible());
+        QCOMPARE(onWindow->pos(), w.mapToGlobal(QPoint(250, 180)));
+        onWindow->close();
     }
 };
 
