@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_backup;
@@ -84,6 +85,15 @@ public:
     // time (on a busy machine the wall time also holds the time the thread waited for a core).
     double longestStepMs() const { return longestStepMs_; }
     double longestStepCpuMs() const { return longestStepCpuMs_; }
+    // Every step of the copy: when it began (monotonic clock, ns), the pages it copied, its wall and
+    // CPU time in milliseconds. For the benchmarks, which hold the dear steps against the machine's.
+    struct StepRecord {
+        qint64 startNs = 0;
+        int pages = 0;
+        double wallMs = 0;
+        double cpuMs = 0;
+    };
+    const std::vector<StepRecord>& steps() const { return steps_; }
 
     // Takes a snapshot to the end without an event loop of its own (tests, benchmarks).
     static FileOutcome runToEnd(store::Tdmod1& dm, const QString& programDir, const QDateTime& now);
@@ -114,6 +124,7 @@ private:
     int pagesPerStep_ = 64;
     double longestStepMs_ = 0;
     double longestStepCpuMs_ = 0;
+    std::vector<StepRecord> steps_;
     bool running_ = false;
     std::atomic<bool> cancel_{false};
     std::thread worker_;

@@ -16,9 +16,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,9 @@ struct SnapshotRun {
     double longestGapMs = 0; // the longest the event loop went without serving a 1 ms timer
     double longestWriteMs = 0;
     double copyMs = 0; // until the last step of the copy
+    qint64 steps = 0;
+    qint64 stepsOver16Cpu = 0;
+    double mibStepCpuMs = 0; // what a step of 1 MiB costs, from the median step's cost per page
 };
 
 // One snapshot from the event loop while a 1 ms timer watches the loop and, every 20 ms, the user
@@ -76,6 +81,24 @@ SnapshotRun takeSnapshot(store::Tdmod1& dm, const QString& programDir, const QDa
     run.wallMs = double(wall.nsecsElapsed()) / 1e6;
     run.longestStepMs = job.longestStepMs();
     run.longestStepCpuMs = job.longestStepCpuMs();
+    // The dear steps, with where they fell in the half second of wall time: this machine charges a
+    // process for work it did not do in bursts every half second (see the entries' benchmark), so
+    // dear steps of the program's own would fall anywhere, the machine's all at one phase.
+    std::vector<double> perPage;
+    for (const admin::SnapshotJob::StepRecord& r : job.steps()) {
+        ++run.steps;
+        if (r.pages > 0) perPage.push_back(r.cpuMs / r.pages);
+        if (r.cpuMs <= 16) continue;
+        ++run.stepsOver16Cpu;
+        if (qEnvironmentVariableIsSet("YUNSHAN_BENCH_TRACE"))
+            std::fprintf(stderr,
+                         "step of %d pages: %.1f ms CPU, %.1f ms wall, at %lld ms of the half second\n",
+                         r.pages, r.cpuMs, r.wallMs, (r.startNs / 1000000) % 500);
+    }
+    if (!perPage.empty()) {
+        std::nth_element(perPage.begin(), perPage.begin() + perPage.size() / 2, perPage.end());
+        run.mibStepCpuMs = perPage[perPage.size() / 2] * 256;
+    }
     return run;
 }
 
@@ -125,6 +148,9 @@ int main(int argc, char** argv) {
                 worst.longestGapMs = std::max(worst.longestGapMs, run.longestGapMs);
                 worst.longestWriteMs = std::max(worst.longestWriteMs, run.longestWriteMs);
                 worst.copyMs = std::max(worst.copyMs, run.copyMs);
+                worst.steps = std::max(worst.steps, run.steps);
+                worst.stepsOver16Cpu = std::max(worst.stepsOver16Cpu, run.stepsOver16Cpu);
+                worst.mibStepCpuMs = std::max(worst.mibStepCpuMs, run.mibStepCpuMs);
                 const QStringList files = QDir(admin::snapshotFolder(programDir))
                                               .entryList({QStringLiteral("*.ysn.zst")}, QDir::Files);
                 if (!files.isEmpty())
@@ -137,6 +163,9 @@ int main(int argc, char** argv) {
             state.counters["longest_step_ms"] = worst.longestStepMs;
             state.counters["longest_step_cpu_ms"] = worst.longestStepCpuMs;
             state.counters["copy_ms"] = worst.copyMs;
+            state.counters["copy_steps"] = double(worst.steps);
+            state.counters["steps_over_16ms_cpu"] = double(worst.stepsOver16Cpu);
+            state.counters["median_MiB_step_cpu_ms"] = worst.mibStepCpuMs;
             state.counters["compressed_MiB"] = double(compressed) / 1048576.0;
             state.counters["size_ratio"] = double(compressed) / double(ledgerBytes);
         };
