@@ -31,26 +31,6 @@ const QString kRefund = QStringLiteral("退款");
 const QString kOther = QStringLiteral("其他");
 const QString kUnclassified = QStringLiteral("未分类");
 
-// A statement prepared once and run for many rows.
-class Prepared {
-public:
-    Prepared(const QSqlDatabase& db, const QString& sql) : q_(db) {
-        if (!q_.prepare(sql)) throw store::DbError(q_.lastError());
-    }
-    QSqlQuery& run(std::initializer_list<QVariant> params) {
-        int i = 0;
-        for (const QVariant& v : params) {
-            const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
-            q_.bindValue(i++, nullText ? QVariant(QStringLiteral("")) : v);
-        }
-        if (!q_.exec()) throw store::DbError(q_.lastError());
-        return q_;
-    }
-
-private:
-    QSqlQuery q_;
-};
-
 QString identityOf(const PreviewRow& r) {
     if (!r.order.isEmpty()) return r.order + QLatin1Char('|') + QString::number(r.amount.fen());
     return QLatin1Char('|') + r.time.toString(Qt::ISODate) + QLatin1Char('|') + QString::number(r.amount.fen()) +
@@ -573,6 +553,8 @@ BookResult book(const QSqlDatabase& db, const Preview& given, const QString& fil
                 const Progress& progress) {
     BookResult result;
     store::Transaction t(db);
+    // Every row runs the same few statements: prepared once each.
+    const store::StatementCache cache(db);
     // The figures may have moved since the preview was made: judge them again inside the transaction.
     Preview p = given;
     refreshPreview(db, p);
@@ -633,8 +615,8 @@ BookResult book(const QSqlDatabase& db, const Preview& given, const QString& fil
                     {service, method, id});
     }
 
-    Prepared remember(db, QStringLiteral("INSERT INTO 导入账单行 (导入, 来源, 标识, 订单号, 处理, 收支表id, 资金往来id, "
-                                         "退款对象, 退款金额, 原行, 原记录) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QString remember = QStringLiteral("INSERT INTO 导入账单行 (导入, 来源, 标识, 订单号, 处理, 收支表id, 资金往来id, "
+                                            "退款对象, 退款金额, 原行, 原记录) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     auto idOrNull = [](qint64 id) { return id ? QVariant(id) : QVariant(); };
     std::map<int, qint64> entryOfRow;  // preview row -> the expense entry it booked
     std::map<int, qint64> rememberedOf; // preview row -> its 导入账单行 row
@@ -710,8 +692,9 @@ BookResult book(const QSqlDatabase& db, const Preview& given, const QString& fil
                 if (o != entries::Outcome::Done) return refuse(i, fromEntries(o));
             }
         }
-        QSqlQuery& q = remember.run({importId, service, identityOf(r), r.order, done, idOrNull(entry), idOrNull(move),
-                                     idOrNull(target), lowered.fen(), idOrNull(originRow), original});
+        const QSqlQuery q = store::exec(db, remember,
+                                        {importId, service, identityOf(r), r.order, done, idOrNull(entry),
+                                         idOrNull(move), idOrNull(target), lowered.fen(), idOrNull(originRow), original});
         rememberedOf[i] = q.lastInsertId().toLongLong();
     }
     t.commit();
@@ -741,6 +724,7 @@ std::vector<HistoryItem> history(const QSqlDatabase& db) {
 
 UndoOutcome undoLatestImport(const QSqlDatabase& db, const Progress& progress) {
     store::Transaction t(db);
+    const store::StatementCache cache(db);
     const QVariant latest = store::scalar(db, QStringLiteral("SELECT max(id) FROM 导入记录"));
     if (latest.isNull() || !latest.isValid()) return UndoOutcome::NoImport;
     struct Row {

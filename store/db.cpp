@@ -76,19 +76,58 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, std::initializer_list
     return exec(db, sql, QVariantList(params));
 }
 
-QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(q.lastError());
+namespace {
+// The cache in use on this thread, if any.
+thread_local StatementCache* tCache = nullptr;
+
+void bindAndRun(QSqlQuery& q, const QVariantList& params) {
+    int i = 0;
     for (const QVariant& p : params) {
         // A null QString would be bound as NULL; text the program writes is never NULL.
         if (p.typeId() == QMetaType::QString && p.toString().isNull())
-            q.addBindValue(QString(QLatin1String("")));
+            q.bindValue(i++, QString(QLatin1String("")));
         else
-            q.addBindValue(p);
+            q.bindValue(i++, p);
     }
     if (!q.exec()) throw DbError(q.lastError());
+}
+} // namespace
+
+QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
+    if (StatementCache* cache = tCache; cache && cache->connection_ == db.connectionName()) {
+        auto it = cache->queries_.find(sql);
+        if (it == cache->queries_.end()) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.prepare(sql)) throw DbError(q.lastError());
+            it = cache->queries_.insert(sql, std::move(q));
+        } else {
+            it->finish();
+        }
+        bindAndRun(*it, params);
+        // The caller's query shares the cached statement on purpose (the reason for the cache),
+        // which is what copying a QSqlQuery does and why Qt 6 discourages it.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        return *it;
+        QT_WARNING_POP
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(q.lastError());
+    bindAndRun(q, params);
     return q;
+}
+
+StatementCache::StatementCache(const QSqlDatabase& db) : connection_(db.connectionName()), outer_(tCache) {
+    tCache = this;
+}
+
+StatementCache::~StatementCache() {
+    tCache = outer_;
+    for (QSqlQuery& q : queries_)
+        q.finish();
+    queries_.clear();
 }
 
 QVariant scalar(const QSqlDatabase& db, const QString& sql, std::initializer_list<QVariant> params) {

@@ -2,6 +2,7 @@
 // transaction.
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -71,6 +72,27 @@ private:
     QSqlDatabase db_;
     bool done_ = false;
     bool nested_ = false;
+};
+
+// While one lives, exec() on its connection, on this thread, keeps each statement it prepares and
+// runs the same text again without preparing it anew: for operations that run the same few
+// statements thousands of times (a bill's import and its undo), where preparing costs more than
+// running. A query returned for a text is the same one the next run of that text uses, so its rows
+// must be read before the text runs again; the operations read a query as far as they need before
+// their next statement. Declare it after the operation's Transaction, so that it lets go of its
+// statements before the transaction ends either way.
+class StatementCache {
+public:
+    explicit StatementCache(const QSqlDatabase& db);
+    ~StatementCache();
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+private:
+    friend QSqlQuery exec(const QSqlDatabase&, const QString&, const QVariantList&);
+    QString connection_;
+    QHash<QString, QSqlQuery> queries_;
+    StatementCache* outer_ = nullptr;
 };
 
 } // namespace store

@@ -284,6 +284,52 @@ private Q_SLOTS:
         }
         QCOMPARE(names(), 1);
     }
+
+    // Under a statement cache the same texts give the same results as prepared afresh: each run
+    // binds its own values, a read sees what was written since, a failed run leaves the statement
+    // usable, savepoints roll back inside it, and when it ends no statement is left open.
+    void statementCache() {
+        LedgerFixture fx;
+        const QSqlDatabase& db = fx.db();
+        const QString insert = QStringLiteral("INSERT INTO 支出项目 (支出项目) VALUES (?)");
+        const QString count = QStringLiteral("SELECT COUNT(*), group_concat(支出项目, ',') FROM 支出项目");
+        {
+            store::Transaction t(db);
+            const store::StatementCache cache(db);
+            const qint64 first = store::exec(db, insert, {QStringLiteral("甲")}).lastInsertId().toLongLong();
+            const qint64 second = store::exec(db, insert, {QStringLiteral("乙")}).lastInsertId().toLongLong();
+            QCOMPARE(second, first + 1);
+            QSqlQuery q = store::exec(db, count);
+            QVERIFY(q.next());
+            QCOMPARE(q.value(1).toString(), QStringLiteral("甲,乙"));
+            QVERIFY_EXCEPTION_THROWN(store::exec(db, insert, {QStringLiteral("甲")}), store::DbError);
+            {
+                store::Transaction refused(db);
+                store::exec(db, insert, {QStringLiteral("丙")});
+            }
+            store::exec(db, insert, {QStringLiteral("丁")});
+            QCOMPARE(store::scalar(db, count).toInt(), 3);
+            t.commit();
+        }
+        QCOMPARE(
+            store::scalar(db, QStringLiteral("SELECT group_concat(支出项目, ',') FROM 支出项目")).toString(),
+            QStringLiteral("甲,乙,丁"));
+        {
+            store::Transaction t(db);
+            const store::StatementCache cache(db);
+            store::exec(db, insert, {QStringLiteral("戊")});
+            QCOMPARE(store::scalar(db, count).toInt(), 4); // left mid-result in the cache
+        } // no commit: everything rolled back once the cache let go
+        QCOMPARE(fx.count(QStringLiteral("支出项目")), 3);
+        // A statement still open on the table would keep it from being dropped.
+        store::exec(db, QStringLiteral("CREATE TABLE 暂存 (x)"));
+        {
+            const store::StatementCache cache(db);
+            QSqlQuery q = store::exec(db, QStringLiteral("SELECT x FROM 暂存 UNION ALL SELECT 1"));
+            QVERIFY(q.next());
+        }
+        store::exec(db, QStringLiteral("DROP TABLE 暂存"));
+    }
     void refusesForeignFiles_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("why");
