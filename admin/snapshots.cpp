@@ -432,9 +432,7 @@ SnapshotJob::Step SnapshotJob::copyStep() {
     const int rc = sqlite3_backup_step(backup_, pages);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     const double cpu = cpuNow() - cpuStart;
-    longestStepMs_ = std::max(longestStepMs_, ms);
-    longestStepCpuMs_ = std::max(longestStepCpuMs_, cpu);
-    steps_.push_back({timer.msecsSinceReference() * 1000000, pages, ms, cpu});
+    steps_.push_back({timer.msecsSinceReference(), pages, ms, cpu});
     // Steps grow while they are quick and shrink when a cold disk makes them slow.
     if (ms < kStepAimMs / 2)
         pagesPerStep_ = std::min(kMaxPages, pagesPerStep_ * 2);

@@ -81,14 +81,11 @@ public:
 
     void start();
     bool running() const { return running_; }
-    // The longest single step the job took on its own thread, in milliseconds of wall and of CPU
-    // time (on a busy machine the wall time also holds the time the thread waited for a core).
-    double longestStepMs() const { return longestStepMs_; }
-    double longestStepCpuMs() const { return longestStepCpuMs_; }
-    // Every step of the copy: when it began (monotonic clock, ns), the pages it copied, its wall and
-    // CPU time in milliseconds. For the benchmarks, which hold the dear steps against the machine's.
+    // Every step of the copy on the job's own thread: when it began (monotonic clock, ms), the pages
+    // it copied, its wall and CPU time in milliseconds (on a busy machine the wall time also holds
+    // the time the thread waited for a core). For the benchmarks.
     struct StepRecord {
-        qint64 startNs = 0;
+        qint64 startMs = 0;
         int pages = 0;
         double wallMs = 0;
         double cpuMs = 0;
@@ -122,8 +119,6 @@ private:
     sqlite3* dst_ = nullptr;
     sqlite3_backup* backup_ = nullptr;
     int pagesPerStep_ = 64;
-    double longestStepMs_ = 0;
-    double longestStepCpuMs_ = 0;
     std::vector<StepRecord> steps_;
     bool running_ = false;
     std::atomic<bool> cancel_{false};

@@ -79,21 +79,21 @@ SnapshotRun takeSnapshot(store::Tdmod1& dm, const QString& programDir, const QDa
         QTimer::singleShot(3000, &loop, &QEventLoop::quit);
     loop.exec();
     run.wallMs = double(wall.nsecsElapsed()) / 1e6;
-    run.longestStepMs = job.longestStepMs();
-    run.longestStepCpuMs = job.longestStepCpuMs();
     // The dear steps, with where they fell in the half second of wall time: this machine charges a
     // process for work it did not do in bursts every half second (see the entries' benchmark), so
     // dear steps of the program's own would fall anywhere, the machine's all at one phase.
     std::vector<double> perPage;
     for (const admin::SnapshotJob::StepRecord& r : job.steps()) {
         ++run.steps;
+        run.longestStepMs = std::max(run.longestStepMs, r.wallMs);
+        run.longestStepCpuMs = std::max(run.longestStepCpuMs, r.cpuMs);
         if (r.pages > 0) perPage.push_back(r.cpuMs / r.pages);
         if (r.cpuMs <= 16) continue;
         ++run.stepsOver16Cpu;
         if (qEnvironmentVariableIsSet("YUNSHAN_BENCH_TRACE"))
             std::fprintf(stderr,
                          "step of %d pages: %.1f ms CPU, %.1f ms wall, at %lld ms of the half second\n",
-                         r.pages, r.cpuMs, r.wallMs, (r.startNs / 1000000) % 500);
+                         r.pages, r.cpuMs, r.wallMs, r.startMs % 500);
     }
     if (!perPage.empty()) {
         std::nth_element(perPage.begin(), perPage.begin() + perPage.size() / 2, perPage.end());
@@ -114,15 +114,8 @@ int main(int argc, char** argv) {
     if (ledger.isEmpty()) return 1;
     QTemporaryDir dir(QFileInfo(ledger).absolutePath() + QStringLiteral("/snapshots-XXXXXX"));
     const QString programDir = dir.path();
-    QDir(programDir).mkpath(QStringLiteral("data"));
-    QDir(programDir).mkpath(QStringLiteral("backdatabase"));
-    // A closed file copied for the run; the program itself never copies a ledger this way.
+    if (!bench::placeLedger(ledger, programDir)) return 1;
     const QString data = store::Tdmod1::dataFilePath(programDir);
-    if (!QFile::copy(ledger, data)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(ledger));
-        return 1;
-    }
-    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
     store::Tdmod1 dm;
     dm.open(data);
     const qint64 ledgerBytes = QFileInfo(data).size();
