@@ -21,14 +21,7 @@ int main(int argc, char** argv) {
     if (ledger.isEmpty()) return 1;
     QTemporaryDir dir(QFileInfo(ledger).absolutePath() + QStringLiteral("/files-XXXXXX"));
     const QString programDir = dir.path();
-    QDir(programDir).mkpath(QStringLiteral("data"));
-    QDir(programDir).mkpath(QStringLiteral("backdatabase"));
-    // A closed file copied for the run; the program itself never copies a ledger this way.
-    if (!QFile::copy(ledger, store::Tdmod1::dataFilePath(programDir))) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(ledger));
-        return 1;
-    }
-    QFile::setPermissions(store::Tdmod1::dataFilePath(programDir), QFile::ReadOwner | QFile::WriteOwner);
+    if (!bench::placeLedger(ledger, programDir)) return 1;
 
     store::Tdmod1 dm;
     dm.open(store::Tdmod1::dataFilePath(programDir));

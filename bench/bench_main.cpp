@@ -1,6 +1,10 @@
 // The common start of the benchmark programs.
 #include "bench/bench_main.h"
 
+#include "store/dmod1.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -21,6 +25,19 @@ QString ledgerArgument(int& argc, char** argv, const QString& fallback) {
         return QString();
     }
     return ledger;
+}
+
+bool placeLedger(const QString& ledger, const QString& programDir) {
+    QDir(programDir).mkpath(QStringLiteral("data"));
+    QDir(programDir).mkpath(QStringLiteral("backdatabase"));
+    const QString data = store::Tdmod1::dataFilePath(programDir);
+    QFile::remove(data);
+    if (!QFile::copy(ledger, data)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(ledger));
+        return false;
+    }
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
 }
 
 double peakRssMiB() {

@@ -13,6 +13,11 @@ void preferOffscreen();
 // `fallback`. Empty, with a message, when that file does not exist.
 QString ledgerArgument(int& argc, char** argv, const QString& fallback);
 
+// Lays out a program folder at programDir (data/, backdatabase/) holding a fresh copy of the closed
+// ledger file as its ledger; false, with a message, when the copy fails. The program itself never
+// copies a ledger this way.
+bool placeLedger(const QString& ledger, const QString& programDir);
+
 // The peak resident memory of this process so far, in MiB.
 double peakRssMiB();
 

@@ -101,16 +101,12 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir dir(QStringLiteral(YUNSHAN_BENCH_DATA) + QStringLiteral("/upgrade-XXXXXX"));
     const QString programDir = dir.path();
-    QDir(programDir).mkpath(QStringLiteral("data"));
-    QDir(programDir).mkpath(QStringLiteral("backdatabase"));
     const QString data = store::Tdmod1::dataFilePath(programDir);
 
-    // A closed file copied for each run; the program itself never copies a ledger this way.
+    // A fresh copy for each run.
     const auto fresh = [&] {
-        QFile::remove(data);
         QFile::remove(admin::beforeUpgradePath(programDir, 2));
-        if (!QFile::copy(ledger, data)) qFatal("cannot copy %s", qPrintable(ledger));
-        QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
+        if (!bench::placeLedger(ledger, programDir)) qFatal("cannot copy %s", qPrintable(ledger));
     };
     fresh();
     {
